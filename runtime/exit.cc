@@ -1,4 +1,5 @@
 // Process termination: exit handlers, exit, quick_exit, _Exit, abort.
+#include <assert.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include "loader/constructors.h"
