@@ -1,5 +1,6 @@
 // Constructor ordering and the exit-time destructor pass.
 #include <elf.h>
+#include "alloc/alloc.h"
 #include "loader/constructors.h"
 #include "loader/module.h"
 #include "runtime/thread.h"
@@ -30,10 +31,11 @@ module_record** build_ctor_queue(module_record* root) {
   if (root == &program_record && n <= 4) {
     q = static_ctor_queue;
   } else {
-    // Larger queues are allocated; that arrives with the allocator-backed
-    // loader.  Report as an allocation failure (no queue).
-    report_error("Error allocating constructor queue: %m");
-    return nullptr;
+    q = static_cast<module_record**>(internal_calloc(n, sizeof(module_record*)));
+    if (!q) {
+      report_error("Error allocating constructor queue: %m");
+      return nullptr;
+    }
   }
   for (size_t i = 0; i < n; i++) q[i] = nullptr;
   size_t out = 0;
@@ -94,6 +96,7 @@ void run_startup_constructors() {
   module_record** q = startup_ctor_queue;
   if (!q) return;
   run_ctor_queue(q);
+  if (q != static_ctor_queue) internal_free(q);
   startup_ctor_queue = nullptr;
 }
 

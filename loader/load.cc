@@ -1,5 +1,6 @@
 // Loading modules by name and their dependencies.
 #include <errno.h>
+#include "alloc/alloc.h"
 #include "loader/module.h"
 #include "runtime/syscall.h"
 #include "runtime/write.h"
@@ -73,10 +74,11 @@ void load_needed(module_record* m) {
   if (m == &program_record && count <= 1) {
     list = static_dep_list;
   } else {
-    // Larger dependency lists need the allocator, which the full loader
-    // brings in; report it the way an allocation failure is reported.
-    report_error("Error loading dependencies for %s", m->path_name);
-    return;
+    list = static_cast<module_record**>(internal_calloc(count + 1, sizeof(module_record*)));
+    if (!list) {
+      report_error("Error loading dependencies for %s", m->path_name);
+      return;
+    }
   }
   size_t n = 0;
   if (m == &program_record)

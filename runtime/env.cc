@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include "alloc/alloc.h"
 #include "runtime/state.h"
 #include "runtime/syscall.h"
 
@@ -26,6 +27,9 @@ bool entry_matches(const char* entry, const char* name, size_t len) {
   return strncmp(entry, name, len) == 0 && entry[len] == '=';
 }
 
+// The environment's strings and arrays are the library's own: they come
+// from the internal door whatever the program does with malloc.
+
 // Moves ownership from `old` to `fresh` (either may be null); frees `old` if
 // the library allocated it.
 void owned_update(char* old, char* fresh) {
@@ -33,7 +37,7 @@ void owned_update(char* old, char* fresh) {
   for (size_t i = 0; i < owned_env_count; i++) {
     if (old && owned_env_strings[i] == old) {
       owned_env_strings[i] = fresh;
-      free(old);
+      internal_free(old);
       return;
     }
     if (!owned_env_strings[i] && !free_slot) free_slot = &owned_env_strings[i];
@@ -43,7 +47,7 @@ void owned_update(char* old, char* fresh) {
     *free_slot = fresh;
     return;
   }
-  auto* grown = static_cast<char**>(realloc(owned_env_strings, (owned_env_count + 1) * sizeof(char*)));
+  auto* grown = static_cast<char**>(internal_realloc(owned_env_strings, (owned_env_count + 1) * sizeof(char*)));
   if (!grown) return;  // stays unrecorded and is never freed
   owned_env_strings = grown;
   owned_env_strings[owned_env_count++] = fresh;
@@ -63,19 +67,19 @@ int insert_entry(char* s, size_t len, char* owned) {
   }
   char** fresh;
   if (__environ && __environ == owned_env_array) {
-    fresh = static_cast<char**>(realloc(owned_env_array, (n + 2) * sizeof(char*)));
+    fresh = static_cast<char**>(internal_realloc(owned_env_array, (n + 2) * sizeof(char*)));
     if (!fresh) {
-      free(owned);
+      internal_free(owned);
       return -1;
     }
   } else {
-    fresh = static_cast<char**>(malloc((n + 2) * sizeof(char*)));
+    fresh = static_cast<char**>(internal_malloc((n + 2) * sizeof(char*)));
     if (!fresh) {
-      free(owned);
+      internal_free(owned);
       return -1;
     }
     for (size_t i = 0; i < n; i++) fresh[i] = __environ[i];
-    free(owned_env_array);
+    internal_free(owned_env_array);
   }
   fresh[n] = s;
   fresh[n + 1] = nullptr;
@@ -110,7 +114,7 @@ extern "C" int setenv(const char* name, const char* value, int overwrite) noexce
   }
   if (!overwrite && getenv(name)) return 0;
   size_t vlen = strlen(value);
-  char* s = static_cast<char*>(malloc(len + vlen + 2));
+  char* s = static_cast<char*>(internal_malloc(len + vlen + 2));
   if (!s) return -1;
   memcpy(s, name, len);
   s[len] = '=';

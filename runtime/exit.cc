@@ -2,6 +2,7 @@
 #include <assert.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include "alloc/alloc.h"
 #include "loader/constructors.h"
 #include "runtime/atomic.h"
 #include "runtime/exit.h"
@@ -69,7 +70,7 @@ extern "C" __attribute__((visibility("default"))) int __cxa_atexit(void (*f)(voi
   if (!own_exit) internal_lock(&exit_registry_lock);
   if (!newest_block) newest_block = &static_exit_block;
   if (exit_slot == 32) {
-    auto* b = static_cast<exit_block*>(calloc(1, sizeof(exit_block)));
+    auto* b = static_cast<exit_block*>(internal_calloc(1, sizeof(exit_block)));
     if (!b) {
       if (!own_exit) internal_unlock(&exit_registry_lock);
       return -1;
