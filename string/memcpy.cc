@@ -1,0 +1,14 @@
+// memcpy and mempcpy.
+#include <string.h>
+
+#include "string/copy.h"
+
+extern "C" void* memcpy(void* __restrict dst, const void* __restrict src, size_t n) noexcept {
+  tarn::copy_forward(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), n);
+  return dst;
+}
+
+extern "C" void* mempcpy(void* __restrict dst, const void* __restrict src, size_t n) noexcept {
+  tarn::copy_forward(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), n);
+  return static_cast<unsigned char*>(dst) + n;
+}
