@@ -1,0 +1,480 @@
+// The heap core: metadata pages, rings of slot groups, building and
+// releasing groups, donated memory and the fork hook.
+#include "alloc/heap.h"
+
+#include <errno.h>
+#include <string.h>
+#include "alloc/alloc.h"
+#include "runtime/lock.h"
+#include "runtime/syscall.h"
+
+namespace tarn {
+
+constinit heap_state_record heap_state = {};
+constinit volatile int heap_lock = 0;
+constinit char malloc_replaced = 0;
+constinit char aligned_alloc_replaced = 0;
+
+namespace {
+
+constexpr int prot_none = 0;
+constexpr int prot_read_write = 3;
+constexpr int map_private_anonymous = 0x02 | 0x20;
+constexpr int map_fixed = 0x10;
+
+// Every class maps to the one that holds the same request without a search.
+constexpr bool classes_consistent() {
+  for (size_t q = 0; q < 8191; q++) {
+    size_t n = q * unit + 12;  // the largest request with this quotient
+    int c = class_for_size(n);
+    if (usable_size(c) < n) return false;
+    if (c > 0 && usable_size(c - 1) >= n - 15 && q > 0) return false;
+  }
+  return class_for_size(direct_threshold - 1) == class_count - 1;
+}
+static_assert(classes_consistent());
+
+void* map_anonymous(void* at, size_t length, int prot, int extra) {
+  long r = sys(SYS_mmap, at, length, prot, map_private_anonymous | extra, -1, 0);
+  if (is_error_result(r)) {
+    set_errno(static_cast<int>(-r));
+    return nullptr;
+  }
+  return reinterpret_cast<void*>(r);
+}
+
+bool churn_tracked_class(int c) { return c >= churn_first && c <= churn_last; }
+
+bool class_churning(int c) { return churn_tracked_class(c) && heap_state.churn[c - churn_first] >= 100; }
+
+// ---------------------------------------------------------------- rings
+
+void ring_append(group_meta** head, group_meta* m) {
+  heap_check(m->ring_next == nullptr && m->ring_prev == nullptr);
+  group_meta* h = *head;
+  if (!h) {
+    m->ring_prev = m->ring_next = m;
+    *head = m;
+    return;
+  }
+  m->ring_next = h;
+  m->ring_prev = h->ring_prev;
+  h->ring_prev->ring_next = m;
+  h->ring_prev = m;
+}
+
+void ring_remove(group_meta** head, group_meta* m) {
+  if (m->ring_next == m) {
+    *head = nullptr;
+  } else {
+    m->ring_prev->ring_next = m->ring_next;
+    m->ring_next->ring_prev = m->ring_prev;
+    if (*head == m) *head = m->ring_next;
+  }
+  m->ring_prev = m->ring_next = nullptr;
+}
+
+// ---------------------------------------------------------------- metadata
+
+void set_check_value() {
+  uint64_t v = 0;
+  bool found = false;
+  if (uintptr_t* a = runtime_state.aux_vector) {
+    for (; a[0]; a += 2) {
+      if (a[0] == 25 && a[1]) {  // AT_RANDOM: 16 bytes from the kernel
+        memcpy(&v, reinterpret_cast<const unsigned char*>(a[1]) + 8, sizeof v);
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    volatile char probe = 0;
+    v = (reinterpret_cast<uintptr_t>(&probe) ^ reinterpret_cast<uintptr_t>(&heap_state)) *
+        0x9e3779b97f4a7c15ULL;
+    v ^= v >> 29;
+  }
+  heap_state.check_value = v;
+  heap_state.check_ready = true;
+}
+
+// A fresh page for metadata: from the reservation, else the program break,
+// else a new reservation.  Null (errno set) when none can be had.
+meta_page* open_meta_page() {
+  heap_state_record& h = heap_state;
+  for (;;) {
+    if (h.reserved_pages) {
+      void* pg = reinterpret_cast<void*>(h.next_reserved_page);
+      long r = sys(SYS_mprotect, pg, page, prot_read_write);
+      if (is_error_result(r) && r != -ENOSYS) {
+        set_errno(static_cast<int>(-r));
+        return nullptr;
+      }
+      h.reserved_pages--;
+      h.next_reserved_page += page;
+      return static_cast<meta_page*>(pg);
+    }
+    if (h.heap_break != static_cast<uintptr_t>(-1)) {
+      uintptr_t current = static_cast<uintptr_t>(sys(SYS_brk, 0));
+      if (h.heap_break == 0) {
+        uintptr_t start = (current + page - 1) & ~(page - 1);
+        if (static_cast<uintptr_t>(sys(SYS_brk, start + 2 * page)) == start + 2 * page) {
+          vm_section_wait();
+          if (map_anonymous(reinterpret_cast<void*>(start), page, prot_none, map_fixed)) {
+            h.heap_break = start + 2 * page;
+            return reinterpret_cast<meta_page*>(start + page);
+          }
+          sys(SYS_brk, current);
+        }
+      } else if (current == h.heap_break) {
+        // Grow only a break nobody else has moved since.
+        if (static_cast<uintptr_t>(sys(SYS_brk, current + page)) == current + page) {
+          h.heap_break = current + page;
+          return reinterpret_cast<meta_page*>(current);
+        }
+      }
+      h.heap_break = static_cast<uintptr_t>(-1);
+    }
+    size_t pages = size_t{2} << h.reservation_shift;
+    void* r = map_anonymous(nullptr, pages * page, prot_none, 0);
+    if (!r) return nullptr;
+    h.reservation_shift++;
+    h.reserved_pages = static_cast<uint32_t>(pages - 1);  // the first page stays a guard
+    h.next_reserved_page = reinterpret_cast<uintptr_t>(r) + page;
+  }
+}
+
+// ---------------------------------------------------------------- groups
+
+// Moves the returned slots at or below the live limit into ready_slots and
+// returns the bits moved.
+uint32_t refill(group_meta* m) {
+  unsigned limit = m->group_base->live_limit & 31;
+  uint32_t below = limit >= 31 ? ~0u : (2u << limit) - 1;
+  uint32_t found = atomic_load(&m->returned_slots);
+  for (;;) {
+    uint32_t move = found & below;
+    if (!move) return 0;
+    uint32_t seen = atomic_cas(&m->returned_slots, found, found & ~move);
+    if (seen == found) {
+      m->ready_slots |= move;
+      return move;
+    }
+    found = seen;
+  }
+}
+
+// Brings at least one more page of slots of a group into use.
+void raise_live_limit(group_meta* m) {
+  size_t stride = slot_stride(m);
+  unsigned limit = m->group_base->live_limit & 31;
+  size_t count = limit + 2;
+  size_t cap = m->top_index + 1u;
+  for (;;) {
+    if (count >= cap) break;
+    size_t span = unit + stride * count;
+    if ((span ^ (span + stride - 1)) >= page) break;
+    count++;
+  }
+  if (count > cap) count = cap;
+  m->group_base->live_limit = static_cast<unsigned char>((m->group_base->live_limit & ~31u) | (count - 1));
+}
+
+bool below_limit_free(const group_meta* m) {
+  unsigned limit = m->group_base->live_limit & 31;
+  uint32_t below = limit >= 31 ? ~0u : (2u << limit) - 1;
+  return (atomic_load(&m->returned_slots) & below) != 0;
+}
+
+// Takes a ready slot from the class ring; -1 when the ring has none to give.
+int grab_ready(int c, group_meta** meta) {
+  group_meta** head = &heap_state.current_group[c];
+  for (;;) {
+    group_meta* m = *head;
+    if (!m) return -1;
+    if (m->ready_slots) break;
+    if (atomic_load(&m->returned_slots) == 0) {
+      ring_remove(head, m);
+      continue;
+    }
+    m = *head = m->ring_next;
+    uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
+    if (m->may_unmap && atomic_load(&m->returned_slots) == all) m = *head = m->ring_next;
+    if (!below_limit_free(m)) {
+      if (m->ring_next != m) m = *head = m->ring_next;
+      // The next group may also hold only slots beyond its live limit (or a
+      // group may be alone): bring another page of its slots into use.
+      if (!below_limit_free(m)) raise_live_limit(m);
+    }
+    // Every group on the ring other than the current one has returned slots,
+    // and raising the limit reaches them: an empty move means corruption.
+    heap_check(refill(m) != 0);
+    if (churn_tracked_class(c) && heap_state.churn[c - churn_first]) heap_state.churn[c - churn_first]--;
+    break;
+  }
+  group_meta* m = *head;
+  uint32_t r = m->ready_slots;
+  int i = __builtin_ctz(r);
+  m->ready_slots = r & (r - 1);
+  *meta = m;
+  return i;
+}
+
+void release_meta(group_meta* m) {
+  *m = group_meta{};
+  ring_append(&heap_state.recycled_metas, m);
+}
+
+// Builds a new group for class `c` that will first serve `n` bytes.
+group_meta* build_group(int c, size_t n) {
+  heap_state_record& h = heap_state;
+  group_meta* m = grab_meta();
+  if (!m) return nullptr;
+  size_t size = unit * size_class_units[c];
+  size_t usage = h.class_capacity[c];
+  size_t count;
+  if (c <= 8) {
+    static constexpr unsigned char small_counts[9][3] = {
+        {30, 30, 30}, {31, 15, 15}, {20, 10, 10}, {31, 15, 7}, {25, 12, 6},
+        {21, 10, 5},  {18, 8, 4},   {31, 15, 7},  {28, 14, 6},
+    };
+    count = small_counts[c][2];
+    for (int k = 0; k < 3; k++) {
+      if (4u * small_counts[c][k] <= usage) {
+        count = small_counts[c][k];
+        break;
+      }
+    }
+  } else {
+    static constexpr unsigned char starts[4] = {28, 24, 20, 32};
+    count = starts[c & 3];
+    while (!(count & 1) && 4 * count > usage) count >>= 1;
+    while (size * count >= 1048576) count >>= 1;
+  }
+  if (count == 1 && size + unit <= 2048) count = 2;
+
+  slot_group* base;
+  unsigned limit;
+  size_t map_pages = 0;
+  if (size * count + unit > 2048) {
+    bool churning = class_churning(c);
+    if (churn_tracked_class(c)) {
+      uint8_t last = h.last_unmap_tick[c - churn_first];
+      uint8_t& ch = h.churn[c - churn_first];
+      if (last && static_cast<uint8_t>(h.tick - last) < 10) ch = ch + 1 >= 100 ? 150 : ch + 1;
+    }
+    advance_tick();
+    if (!(c & 1) && c < 32) usage += h.class_capacity[c + 1];
+    if (4 * count > usage && !churning) {
+      size_t total = size * count;
+      size_t lower = count;
+      if ((c & 3) == 1 && total > 32768) lower = 2;
+      else if ((c & 3) == 2 && total > 16384) lower = 3;
+      else if ((c & 3) == 0 && total > 32768) lower = 3;
+      else if ((c & 3) == 0 && total > 8192) lower = 5;
+      if (lower < count) count = lower;
+    }
+    size_t length = (size * count + unit + page - 1) & ~(page - 1);
+    if (!churning && count <= 7) {
+      size_t single = (n + 20 + page - 1) & ~(page - 1);
+      if (single < size + unit || (single >= 16384 && 2 * count > usage)) {
+        count = 1;
+        length = single;
+      }
+    }
+    base = static_cast<slot_group*>(map_anonymous(nullptr, length, prot_read_write, 0));
+    if (!base) {
+      release_meta(m);
+      return nullptr;
+    }
+    map_pages = length / page;
+    h.map_events++;
+    size_t first_page = (page - unit) / size;
+    limit = first_page ? static_cast<unsigned>(first_page - 1) : 0;
+    if (limit > count - 1) limit = static_cast<unsigned>(count - 1);
+  } else {
+    int outer_class = class_for_size(unit + size * count - 4);
+    group_meta* outer;
+    size_t outer_size = usable_size(outer_class);
+    int oi = grab_slot(outer_class, outer_size, &outer);
+    if (oi < 0) {
+      release_meta(m);
+      return nullptr;
+    }
+    auto p = static_cast<unsigned char*>(place_in_slot(outer, oi, outer_size, h.map_events));
+    p[-3] = static_cast<unsigned char>((p[-3] & 31) | (tail_nested << 5));
+    for (size_t i = 0; i <= count; i++) p[unit + size * i - 4] = 0;
+    base = reinterpret_cast<slot_group*>(p);
+    limit = static_cast<unsigned>(count - 1);
+  }
+  h.class_capacity[c] += static_cast<uint32_t>(count);
+  uint32_t ready = static_cast<uint32_t>((uint64_t{2} << limit) - 1);
+  uint32_t all = static_cast<uint32_t>((uint64_t{1} << count) - 1);
+  m->ready_slots = ready;
+  m->returned_slots = all & ~ready;
+  m->group_base = base;
+  base->owner = m;
+  base->live_limit = static_cast<unsigned char>((base->live_limit & ~31u) | limit);
+  m->top_index = count - 1;
+  m->may_unmap = 1;
+  m->class_index = static_cast<unsigned>(c);
+  m->map_pages = map_pages;
+  return m;
+}
+
+// Whether a group whose last slot is being freed may be given back.
+bool group_may_go(const group_meta* m) {
+  if (!m->may_unmap) return false;
+  int c = m->class_index;
+  if (c == direct_class) return true;
+  if (m->top_index == 0 && m->map_pages && slot_stride(m) < unit * size_class_units[c]) return true;
+  if (m->map_pages == 0) return true;
+  group_meta* head = heap_state.current_group[c];
+  bool alone = !head || (head == m && m->ring_next == m);
+  if (!alone) return true;
+  if (!class_churning(c)) return true;
+  size_t count = m->top_index + 1u;
+  return 9 * count <= heap_state.class_capacity[c] && count < 20;
+}
+
+unmap_request release_group(group_meta* m) {
+  unmap_request r = {nullptr, 0};
+  int c = m->class_index;
+  if (c < class_count) heap_state.class_capacity[c] -= static_cast<uint32_t>(m->top_index + 1u);
+  if (m->map_pages) {
+    advance_tick();
+    if (churn_tracked_class(c)) heap_state.last_unmap_tick[c - churn_first] = heap_state.tick;
+    r.base = m->group_base;
+    r.length = m->map_pages * page;
+  } else {
+    // Nested: the group lives in a slot of a bigger class.
+    unsigned char* p = reinterpret_cast<unsigned char*>(m->group_base);
+    m->group_base->owner = nullptr;
+    int oi;
+    group_meta* outer = locate_meta(p, &oi);
+    tag_index(p) = freed_index;
+    set_tag_offset(p, 0);
+    r = release_slow(outer, oi);
+  }
+  release_meta(m);
+  return r;
+}
+
+}  // namespace
+
+void advance_tick() {
+  heap_state_record& h = heap_state;
+  if (h.tick == 255) {
+    for (auto& t : h.last_unmap_tick) t = 0;
+    h.tick = 1;
+  } else {
+    h.tick++;
+  }
+}
+
+group_meta* grab_meta() {
+  heap_state_record& h = heap_state;
+  if (!h.check_ready) set_check_value();
+  group_meta* m = h.recycled_metas;
+  if (m) {
+    ring_remove(&h.recycled_metas, m);
+    return m;
+  }
+  if (h.fresh_meta_count) {
+    h.fresh_meta_count--;
+    return h.fresh_meta++;
+  }
+  meta_page* pg = open_meta_page();
+  if (!pg) return nullptr;
+  pg->page_check = h.check_value;
+  pg->next_page = nullptr;
+  pg->record_count = meta_records_per_page;
+  if (h.last_meta_page) h.last_meta_page->next_page = pg;
+  else h.first_meta_page = pg;
+  h.last_meta_page = pg;
+  h.fresh_meta = &pg->records[1];
+  h.fresh_meta_count = meta_records_per_page - 1;
+  pg->records[0] = group_meta{};
+  return &pg->records[0];
+}
+
+int grab_slot(int c, size_t n, group_meta** meta) {
+  int i = grab_ready(c, meta);
+  if (i >= 0) return i;
+  group_meta* m = build_group(c, n);
+  if (!m) return -1;
+  m->ready_slots &= ~1u;
+  ring_append(&heap_state.current_group[c], m);
+  *meta = m;
+  return 0;
+}
+
+unmap_request release_slow(group_meta* m, int i) {
+  uint32_t self = 1u << i;
+  uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
+  uint32_t free_before = m->ready_slots | atomic_load(&m->returned_slots);
+  heap_check((free_before & self) == 0);
+  int c = m->class_index;
+  if ((free_before | self) == all && group_may_go(m)) {
+    if (m->ring_next) {
+      heap_check(c < class_count);
+      group_meta** head = &heap_state.current_group[c];
+      bool was_current = *head == m;
+      ring_remove(head, m);
+      // The next group may legitimately have nothing to move (its free
+      // slots all beyond its live limit): grab_ready copes with that.
+      if (was_current && *head) refill(*head);
+    }
+    return release_group(m);
+  }
+  if (free_before == 0) {
+    heap_check(c < class_count);
+    if (heap_state.current_group[c] != m) ring_append(&heap_state.current_group[c], m);
+  }
+  atomic_fetch_or(&m->returned_slots, self);
+  return {nullptr, 0};
+}
+
+void give_back(unmap_request r) {
+  if (!r.base) return;
+  vm_section_wait();
+  sys(SYS_munmap, r.base, r.length);  // the raw call leaves errno alone
+}
+
+void adopt_gap(uintptr_t start, uintptr_t end) {
+  if (end <= start) return;
+  memset(reinterpret_cast<void*>(start), 0, end - start);
+  start = (start + unit - 1) & ~(unit - 1);
+  end &= ~(unit - 1);
+  lock_guard hold(&heap_lock);
+  for (int c = class_count - 1; c >= 3; c -= 4) {
+    if (end <= start) break;
+    size_t need = unit * size_class_units[c] + unit;
+    if (end - start < need) continue;
+    group_meta* m = grab_meta();
+    if (!m) return;
+    auto base = reinterpret_cast<slot_group*>(start);
+    base->owner = m;
+    m->group_base = base;
+    m->ready_slots = 0;
+    m->returned_slots = 1;
+    m->top_index = 0;
+    m->may_unmap = 0;
+    m->class_index = static_cast<unsigned>(c);
+    m->map_pages = 0;
+    unsigned char* slot = first_slot(m);
+    tag_wide(slot) = 0;
+    tag_index(slot) = freed_index;
+    slot[unit * size_class_units[c] - 4] = 0;
+    ring_append(&heap_state.current_group[c], m);
+    start += need;
+  }
+}
+
+void heap_fork_hook(int phase) {
+  if (phase < 0) internal_lock(&heap_lock);
+  else if (phase == 0) internal_unlock(&heap_lock);
+  else heap_lock = 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,102 @@
+/* Slot groups: a free that empties the current group while the next group
+ * holds only slots beyond its live limit, nested groups giving their slot
+ * back, and the churn counter keeping a class's last group. */
+#define _GNU_SOURCE
+#include <malloc.h>
+#include <stdlib.h>
+#include "alloc_test.h"
+
+/* Emptying the current group while the next group of the ring has free
+ * slots only above its live limit is a valid program. */
+static void empty_current_group(void) {
+  void *p[108];
+  for (int i = 0; i < 108; i++) p[i] = malloc(300);
+  free(p[54]);
+  void *q = malloc(300);
+  free(q);
+  for (int i = 0; i < 108; i++)
+    if (i != 54) free(p[i]);
+  /* The class still works afterwards. */
+  for (int i = 0; i < 108; i++) p[i] = malloc(300);
+  for (int i = 107; i >= 0; i--) free(p[i]);
+}
+
+static void empty_current_group_child(void *unused) {
+  (void)unused;
+  empty_current_group();
+  for (int round = 0; round < 20; round++) {
+    /* The same pattern at other sizes and positions. */
+    static const size_t sizes[] = {300, 600, 1500, 3000, 7000};
+    size_t n = sizes[round % 5];
+    int count = 40 + round * 7, hole = round * 3 % count;
+    void **v = malloc(count * sizeof *v);
+    for (int i = 0; i < count; i++) v[i] = malloc(n);
+    free(v[hole]);
+    void *q = malloc(n);
+    free(q);
+    for (int i = 0; i < count; i++)
+      if (i != hole) free(v[i]);
+    free(v);
+  }
+}
+
+/* The last free in a nested group frees the enclosing slot of the bigger
+ * class: that slot is handed out again before any new group is made. */
+static void nested_release(void) {
+  unsigned char *p[7];
+  for (int i = 0; i < 7; i++) p[i] = malloc(280); /* one group of 7 slots of 288 bytes */
+  int same_page = 1;
+  for (int i = 1; i < 7; i++) same_page &= ((uintptr_t)p[i] >> 12) == ((uintptr_t)p[0] >> 12);
+  CHECK_MSG(same_page, "a small group spans pages");
+  /* The group (16-byte header, slots) fills a 2032-byte slot exactly. */
+  uintptr_t group = (uintptr_t)p[0] - 16;
+  for (int i = 0; i < 7; i++) free(p[i]);
+  static void *big[400];
+  int found = 0, n = 0;
+  while (n < 400 && !found) {
+    uintptr_t q = (uintptr_t)(big[n++] = malloc(2028));
+    found = q >= group && q < group + 2032;
+  }
+  CHECK_MSG(found, "the enclosing slot was not freed");
+  while (n) free(big[--n]);
+}
+
+/* Allocating and freeing one block of a churn-tracked class: the first
+ * hundred cycles unmap the group, after that the class counts as churning
+ * and keeps its last group. */
+static void churn(void) {
+  int unmapped = 0, first_kept = -1, kept_after = 0;
+  for (int cycle = 0; cycle < 130; cycle++) {
+    unsigned char *p = malloc(10000);
+    p[0] = 1;
+    free(p);
+    if (!t_page_mapped(p)) {
+      unmapped++;
+      if (first_kept >= 0) kept_after = -1000;
+    } else {
+      if (first_kept < 0) first_kept = cycle;
+      kept_after++;
+    }
+  }
+  CHECK_MSG(unmapped >= 100 && unmapped <= 103, "the churn counter did not reach its limit after 100 cycles");
+  CHECK_INT(kept_after, 130 - first_kept);
+
+  /* A class outside the tracked ones is unmapped every time. */
+  unmapped = 0;
+  for (int cycle = 0; cycle < 150; cycle++) {
+    unsigned char *p = malloc(100000);
+    p[0] = 1;
+    free(p);
+    unmapped += !t_page_mapped(p);
+  }
+  CHECK_INT(unmapped, 150);
+}
+
+int main(void) {
+  long printed;
+  int st = t_run_child(empty_current_group_child, 0, &printed);
+  CHECK_MSG(T_EXITED(st) && T_EXIT_CODE(st) == 0, "emptying the current group stopped the process");
+  nested_release();
+  churn();
+  return check_finish();
+}
