@@ -40,7 +40,7 @@ LIB_ASFLAGS := -fPIC -I. -Iinclude -D__TARN_LIBRARY_BUILD
 STATIC_STUBS := libm libpthread libdl librt libutil libxnet libcrypt
 START_FILES := lib/crt1.o lib/Scrt1.o lib/crti.o lib/crtn.o
 
-all: lib/libc.so $(START_FILES) $(STATIC_STUBS:%=lib/%.a) bin/tarn-gcc
+all: lib/libc.so $(START_FILES) $(STATIC_STUBS:%=lib/%.a) bin/tarn-gcc bin/tarn-ldd
 
 build/obj/%.cc.o: %.cc
 	@mkdir -p $(dir $@)
@@ -88,6 +88,9 @@ bin/tarn-gcc: tools/tarn-gcc.in Makefile
 	sed -e 's|@INCLUDE@|$(ROOT)/include|g' -e 's|@LIB@|$(ROOT)/lib|g' -e 's|@CC@|$(CC)|g' \
 	  -e 's|@DEFAULT_PIE@|$(DEFAULT_PIE)|g' $< > $@.tmp && chmod +x $@.tmp && mv $@.tmp $@
 
+bin/tarn-ldd: bin/tarn-gcc
+	ln -sf ../lib/libc.so $@
+
 # ---------------------------------------------------------------- examples
 run: all
 	@mkdir -p build/examples
@@ -122,6 +125,7 @@ install: all
 	sed -e 's|@INCLUDE@|$(prefix)/include|g' -e 's|@LIB@|$(prefix)/lib|g' -e 's|@CC@|$(CC)|g' \
 	  -e 's|@DEFAULT_PIE@|$(DEFAULT_PIE)|g' tools/tarn-gcc.in > $(DESTDIR)$(prefix)/bin/tarn-gcc
 	chmod 755 $(DESTDIR)$(prefix)/bin/tarn-gcc
+	ln -sf ../lib/libc.so $(DESTDIR)$(prefix)/bin/tarn-ldd
 
 clean:
 	rm -rf build lib bin

@@ -1,35 +1,53 @@
-// Constructor ordering and the exit-time destructor pass.
+// Constructor ordering, running constructors, and exit finalisation.
 #include <elf.h>
 #include "alloc/alloc.h"
 #include "loader/constructors.h"
 #include "loader/module.h"
+#include "loader/runtime_loading.h"
+#include "runtime/atomic.h"
+#include "runtime/lock.h"
 #include "runtime/thread.h"
 
 namespace tarn {
+
+constinit volatile int ctor_lock = 0;
+constinit volatile int ctor_generation = 0;
+constinit int exit_started = 0;
+
 namespace {
 
 // Room for three modules and the terminator when the program is the root.
 constinit module_record* static_ctor_queue[4] = {};
 constinit module_record** startup_ctor_queue = nullptr;
-constinit int exit_started = 0;
+
+}  // namespace
+
+void wait_for_constructors(int seen) {
+  internal_unlock(&ctor_lock);
+  futex_wait_counted(&ctor_generation, nullptr, seen, true);
+  internal_lock(&ctor_lock);
+}
+
+void free_ctor_queue(module_record** q) {
+  if (q && q != static_ctor_queue) internal_free(q);
+}
 
 // Orders `root` and everything reachable from it, dependencies first.
 module_record** build_ctor_queue(module_record* root) {
   if (list_mode) return nullptr;
   size_t n = 0;
+  for (module_record* m = module_list_head; m; m = m->next_module) m->visit_mark = 0;
   if (root->full_deps_built) {
     for (module_record** d = root->dep_list; d && *d; d++) n++;
     n++;
   } else {
-    for (module_record* m = module_list_head; m; m = m->next_module) {
-      m->visit_mark = 0;
-      n++;
-    }
+    for (module_record* m = module_list_head; m; m = m->next_module) n++;
   }
   n++;
   module_record** q;
   if (root == &program_record && n <= 4) {
     q = static_ctor_queue;
+    for (size_t i = 0; i < n; i++) q[i] = nullptr;
   } else {
     q = static_cast<module_record**>(internal_calloc(n, sizeof(module_record*)));
     if (!q) {
@@ -37,7 +55,6 @@ module_record** build_ctor_queue(module_record* root) {
       return nullptr;
     }
   }
-  for (size_t i = 0; i < n; i++) q[i] = nullptr;
   size_t out = 0;
   size_t top = n;  // the work stack grows down from the end
   root->ctor_dep_cursor = 0;
@@ -63,13 +80,27 @@ module_record** build_ctor_queue(module_record* root) {
   }
   q[out] = nullptr;
   for (module_record* m = module_list_head; m; m = m->next_module) m->visit_mark = 0;
+  for (module_record** e = q; *e; e++) {
+    if ((*e)->ctor_thread && (*e)->ctor_thread->kernel_tid < 0) {
+      const char* name = (*e)->path_name;
+      free_ctor_queue(q);
+      report_error("State of %s is inconsistent due to multithreaded fork", name);
+      return nullptr;
+    }
+  }
   return q;
 }
 
 void run_ctor_queue(module_record** queue) {
   thread_descriptor* self = current_thread();
+  internal_lock(&ctor_lock);
   for (; *queue; queue++) {
     module_record* m = *queue;
+    for (;;) {
+      int seen = atomic_load(&ctor_generation);
+      if (!((m->ctor_thread && m->ctor_thread != self) || exit_started)) break;
+      wait_for_constructors(seen);
+    }
     if (m->ctor_thread == self || m->constructors_done) continue;
     m->ctor_thread = self;
     dynamic_tags t;
@@ -78,17 +109,20 @@ void run_ctor_queue(module_record** queue) {
       m->next_to_finalise = finalise_list_head;
       finalise_list_head = m;
     }
+    internal_unlock(&ctor_lock);
     if (t.has(DT_INIT) && t.value[DT_INIT]) reinterpret_cast<void (*)()>(m->load_base + t.value[DT_INIT])();
     if (t.has(DT_INIT_ARRAY)) {
       auto* f = reinterpret_cast<void (**)()>(m->load_base + t.value[DT_INIT_ARRAY]);
       for (size_t i = 0; i < t.value[DT_INIT_ARRAYSZ] / sizeof(void*); i++) f[i]();
     }
+    internal_lock(&ctor_lock);
     m->constructors_done = 1;
     m->ctor_thread = nullptr;
+    atomic_fetch_add(&ctor_generation, 1);
+    futex_wake(&ctor_generation, __INT_MAX__, true);
   }
+  internal_unlock(&ctor_lock);
 }
-
-}  // namespace
 
 void build_startup_ctor_queue() { startup_ctor_queue = build_ctor_queue(&program_record); }
 
@@ -96,13 +130,22 @@ void run_startup_constructors() {
   module_record** q = startup_ctor_queue;
   if (!q) return;
   run_ctor_queue(q);
-  if (q != static_ctor_queue) internal_free(q);
+  free_ctor_queue(q);
   startup_ctor_queue = nullptr;
 }
 
 void run_module_destructors() {
+  internal_lock(&loader_lock);
+  internal_lock(&ctor_lock);
   exit_started = 1;
+  internal_unlock(&loader_lock);
+  thread_descriptor* self = current_thread();
   for (module_record* m = finalise_list_head; m; m = m->next_to_finalise) {
+    for (;;) {
+      int seen = atomic_load(&ctor_generation);
+      if (!(m->ctor_thread && m->ctor_thread != self)) break;
+      wait_for_constructors(seen);
+    }
     if (!m->constructors_done) continue;
     dynamic_tags t;
     decode_dynamic(m->dynamic_section, t);
@@ -112,6 +155,7 @@ void run_module_destructors() {
     }
     if (t.has(DT_FINI) && t.value[DT_FINI]) reinterpret_cast<void (*)()>(m->load_base + t.value[DT_FINI])();
   }
+  // ctor_lock stays held: no constructor starts from now on.
 }
 
 }  // namespace tarn

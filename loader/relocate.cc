@@ -1,6 +1,7 @@
 // The relocation engine.
 #include <elf.h>
 #include <errno.h>
+#include "alloc/alloc.h"
 #include "loader/module.h"
 #include "runtime/syscall.h"
 
@@ -143,9 +144,17 @@ void relocate_table(module_record* m, const uintptr_t* table, size_t size, int s
           place[0] = reinterpret_cast<uintptr_t>(tlsdesc_static_resolver);
           place[1] = V + addend - d->tls_image.block_offset;
         } else {
-          // Dynamic TLS exists only for libraries opened at run time, which
-          // the full loader adds together with their descriptor records.
-          report_error("Error relocating %s: cannot allocate TLSDESC for %s", m->path_name, name ? name : "(local)");
+          auto* rec = static_cast<tlsdesc_record*>(internal_malloc(sizeof(tlsdesc_record)));
+          if (!rec) {
+            report_error("Error relocating %s: cannot allocate TLSDESC for %s", m->path_name, name ? name : "(local)");
+            break;
+          }
+          rec->module_id = d->tls_module_id;
+          rec->offset = V + addend;
+          rec->next = m->tlsdesc_records;
+          m->tlsdesc_records = rec;
+          place[0] = reinterpret_cast<uintptr_t>(tlsdesc_dynamic_resolver);
+          place[1] = reinterpret_cast<uintptr_t>(rec);
         }
         break;
       }

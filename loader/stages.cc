@@ -7,9 +7,11 @@
 #include "loader/debug.h"
 #include "loader/module.h"
 #include "loader/replace.h"
+#include "loader/runtime_loading.h"
 #include "runtime/state.h"
 #include "runtime/syscall.h"
 #include "runtime/thread.h"
+#include "runtime/strerror.h"
 #include "runtime/write.h"
 
 extern "C" char** __environ;
@@ -52,6 +54,11 @@ void startup_error(const char* fmt, ...) {
   char buf[1024];
   va_list ap;
   va_start(ap, fmt);
+  if (runtime_mode) {
+    runtime_error_v(fmt, ap);
+    va_end(ap);
+    return;
+  }
   size_t n = format_message_v(buf, sizeof buf - 1, fmt, ap);
   va_end(ap);
   if (n > sizeof buf - 2) n = sizeof buf - 2;
@@ -167,6 +174,116 @@ namespace {
 }  // namespace
 }  // namespace tarn
 
+
+namespace tarn {
+unsigned char* map_module_file(int fd, module_record* m);
+
+namespace {
+
+bool option_is(const char* arg, const char* word, const char** value) {
+  while (*word && *arg == *word) arg++, word++;
+  if (*word) return false;
+  if (*arg == '=') {
+    *value = arg + 1;
+    return true;
+  }
+  if (*arg) return false;
+  *value = nullptr;
+  return true;
+}
+
+// The library run as a command: options, then the program and its
+// arguments.  Returns the stack pointer the program will see.
+uintptr_t* direct_invocation(uintptr_t* sp, uintptr_t* entry) {
+  char** argv = reinterpret_cast<char**>(sp + 1);
+  int argc = static_cast<int>(sp[0]);
+  loader_name = argv[0] ? argv[0] : "libc.so";
+  size_t n = 0;
+  while (loader_name[n]) n++;
+  if (n >= 3 && loader_name[n - 3] == 'l' && loader_name[n - 2] == 'd' && loader_name[n - 1] == 'd') list_mode = 1;
+  int i = 1;
+  bool bad = false;
+  while (i < argc && argv[i][0] == '-' && argv[i][1] == '-') {
+    char* arg = argv[i] + 2;
+    argv[i++] = nullptr;
+    if (!*arg) break;
+    const char* value = nullptr;
+    const char** target = nullptr;
+    if (option_is(arg, "list", &value) && !value) {
+      list_mode = 1;
+      continue;
+    }
+    if (option_is(arg, "library-path", &value)) target = &env_library_path;
+    else if (option_is(arg, "preload", &value)) target = &preload_list;
+    else if (option_is(arg, "argv0", &value)) target = &argv0_replacement;
+    if (!target) {
+      bad = true;
+      break;
+    }
+    if (!value) {
+      if (i >= argc) {
+        bad = true;
+        break;
+      }
+      value = argv[i];
+      argv[i++] = nullptr;
+    }
+    *target = value;
+  }
+  if (bad || i >= argc) usage_and_exit();
+  const char* path = argv[i];
+  auto* new_sp = reinterpret_cast<uintptr_t*>(&argv[i - 1]);
+  *new_sp = static_cast<uintptr_t>(argc - i);
+
+  long fd = sys(SYS_open, path, 02000000 /* O_CLOEXEC */);
+  if (fd < 0) {
+    write_message(2, "%s: cannot load %s: %s\n", loader_name, path, error_text(static_cast<int>(-fd)));
+    exit_now(1);
+  }
+  Elf64_Ehdr eh;
+  if (sys(SYS_pread64, fd, &eh, sizeof eh, 0) != static_cast<long>(sizeof eh) ||
+      !map_module_file(static_cast<int>(fd), &program_record)) {
+    write_message(2, "%s: %s: Not a valid dynamic program\n", loader_name, path);
+    exit_now(1);
+  }
+  sys(SYS_close, fd);
+  loader_record.path_name = const_cast<char*>(loader_name);
+  program_record.path_name = const_cast<char*>(path);
+  *entry = reinterpret_cast<uintptr_t>(program_record.load_base) + eh.e_entry;
+  if (list_mode) {
+    for (int k = 0; k < program_record.phdr_count; k++) {
+      const Elf64_Phdr* ph = phdr_at(&program_record, k);
+      if (ph->p_type == PT_INTERP)
+        loader_record.path_name = reinterpret_cast<char*>(program_record.load_base + ph->p_vaddr);
+    }
+    write_message(1, "\t%s (%p)\n", loader_record.path_name, loader_record.load_base);
+  }
+  return new_sp;
+}
+
+void load_preloads() {
+  const char* p = preload_list;
+  if (!p) return;
+  char name[512];
+  for (;;) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r' || *p == ':') p++;
+    if (!*p) break;
+    size_t n = 0;
+    while (p[n] && p[n] != ' ' && p[n] != '\t' && p[n] != '\n' && p[n] != '\v' && p[n] != '\f' && p[n] != '\r' &&
+           p[n] != ':')
+      n++;
+    if (n < sizeof name) {
+      for (size_t k = 0; k < n; k++) name[k] = p[k];
+      name[n] = 0;
+      load_module(name, nullptr);  // a missing preload is skipped silently
+    }
+    p += n;
+  }
+}
+
+}  // namespace
+}  // namespace tarn
+
 // Stage 3: the program, its libraries, relocation, TLS, and the jump to
 // the program's entry point.
 extern "C" __attribute__((visibility("default"), noreturn)) void __dls3(uintptr_t* sp, uintptr_t* auxv) {
@@ -227,14 +344,9 @@ extern "C" __attribute__((visibility("default"), noreturn)) void __dls3(uintptr_
     adopt_kernel_mapping(&program_record);
     entry = aux[AT_ENTRY];
   } else {
-    // Run as a command: the loader's command line is a later addition; for
-    // now every direct invocation shows the usage text.
-    loader_name = argv[0];
-    size_t n = 0;
-    if (loader_name)
-      while (loader_name[n]) n++;
-    if (n >= 3 && loader_name[n - 3] == 'l' && loader_name[n - 2] == 'd' && loader_name[n - 1] == 'd') list_mode = 1;
-    usage_and_exit();
+    sp = direct_invocation(sp, &entry);
+    argc = static_cast<int>(sp[0]);
+    argv = reinterpret_cast<char**>(sp + 1);
   }
 
   // The program's TLS block is module 1.
@@ -258,6 +370,7 @@ extern "C" __attribute__((visibility("default"), noreturn)) void __dls3(uintptr_
   donate_gaps(&loader_record);
   loader_record.dep_list = empty_dep_list;
 
+  load_preloads();
   load_needed_all(&program_record);
   for (module_record* m = program_record.next_module; m; m = m->next_module) scope_add(m);
 

@@ -1,0 +1,190 @@
+// Mapping an ELF shared library (or program) from an open file.
+#include <elf.h>
+#include <errno.h>
+#include "alloc/alloc.h"
+#include "loader/module.h"
+#include "runtime/syscall.h"
+
+namespace tarn {
+
+// Default stack size for new threads; PT_GNU_STACK may raise it while the
+// program starts.
+__attribute__((weak)) size_t default_stack_size = 131072;
+
+namespace {
+
+constexpr uintptr_t page = 4096;
+constexpr size_t header_buffer_size = 960;
+
+int prot_of(uint32_t flags) {
+  return (flags & PF_R ? 1 : 0) | (flags & PF_W ? 2 : 0) | (flags & PF_X ? 4 : 0);
+}
+
+long map(void* addr, size_t len, int prot, int flags, int fd, long off) {
+  return sys(SYS_mmap, addr, len, prot, flags, fd, off);
+}
+
+bool valid_header(const Elf64_Ehdr* eh) {
+  const unsigned char* id = eh->e_ident;
+  return id[EI_MAG0] == ELFMAG0 && id[EI_MAG1] == ELFMAG1 && id[EI_MAG2] == ELFMAG2 && id[EI_MAG3] == ELFMAG3 &&
+         id[EI_CLASS] == ELFCLASS64 && id[EI_DATA] == ELFDATA2LSB && id[EI_VERSION] == EV_CURRENT &&
+         eh->e_machine == EM_X86_64 && eh->e_version == EV_CURRENT &&
+         (eh->e_type == ET_EXEC || eh->e_type == ET_DYN);
+}
+
+}  // namespace
+
+// Maps the file open on `fd` into `m` (load_base, mapping, program headers,
+// dynamic section, TLS template, RELRO range).  Returns the mapping start or
+// null with errno set.
+unsigned char* map_module_file(int fd, module_record* m) {
+  alignas(8) unsigned char buf[header_buffer_size];
+  long got = sys(SYS_read, fd, buf, sizeof buf);
+  if (got < 0) {
+    set_errno(static_cast<int>(-got));
+    return nullptr;
+  }
+  auto* eh = reinterpret_cast<const Elf64_Ehdr*>(buf);
+  // Only a 64-bit little-endian x86-64 file of the current version is
+  // ours; anything else (a 32-bit or foreign library on the search path)
+  // is rejected so that the search goes on.
+  if (got < static_cast<long>(sizeof(Elf64_Ehdr)) || !valid_header(eh) ||
+      (eh->e_phnum && eh->e_phentsize < sizeof(Elf64_Phdr))) {
+    set_errno(ENOEXEC);
+    return nullptr;
+  }
+  size_t ph_size = static_cast<size_t>(eh->e_phentsize) * eh->e_phnum;
+  unsigned char* ph_bytes;
+  unsigned char* heap_buffer = nullptr;
+  if (ph_size > header_buffer_size - sizeof(Elf64_Ehdr)) {
+    heap_buffer = static_cast<unsigned char*>(internal_malloc(ph_size));
+    if (!heap_buffer) {
+      set_errno(ENOMEM);
+      return nullptr;
+    }
+    if (sys(SYS_pread64, fd, heap_buffer, ph_size, eh->e_phoff) != static_cast<long>(ph_size)) {
+      internal_free(heap_buffer);
+      set_errno(ENOEXEC);
+      return nullptr;
+    }
+    ph_bytes = heap_buffer;
+  } else if (eh->e_phoff + ph_size > static_cast<size_t>(got)) {
+    ph_bytes = buf + sizeof(Elf64_Ehdr);
+    if (sys(SYS_pread64, fd, ph_bytes, ph_size, eh->e_phoff) != static_cast<long>(ph_size)) {
+      set_errno(ENOEXEC);
+      return nullptr;
+    }
+  } else {
+    ph_bytes = buf + eh->e_phoff;
+  }
+  auto phdr = [&](int i) { return reinterpret_cast<const Elf64_Phdr*>(ph_bytes + i * eh->e_phentsize); };
+
+  uintptr_t dyn_addr = 0, low = ~static_cast<uintptr_t>(0), high = 0, low_offset = 0;
+  int low_prot = 0;
+  bool have_dynamic = false;
+  for (int i = 0; i < eh->e_phnum; i++) {
+    const Elf64_Phdr* ph = phdr(i);
+    switch (ph->p_type) {
+      case PT_DYNAMIC:
+        dyn_addr = ph->p_vaddr;
+        have_dynamic = true;
+        break;
+      case PT_TLS:
+        m->tls_image.init_image = reinterpret_cast<const void*>(ph->p_vaddr);
+        m->tls_image.init_length = ph->p_filesz;
+        m->tls_image.block_size = ph->p_memsz;
+        m->tls_image.block_align = ph->p_align ? ph->p_align : 1;
+        break;
+      case PT_GNU_RELRO:
+        m->relro_from = ph->p_vaddr & ~(page - 1);
+        m->relro_to = (ph->p_vaddr + ph->p_memsz) & ~(page - 1);
+        break;
+      case PT_GNU_STACK:
+        if (!runtime_mode && ph->p_memsz > default_stack_size)
+          default_stack_size = ph->p_memsz < 8388608 ? ph->p_memsz : 8388608;
+        break;
+      case PT_LOAD:
+        if (ph->p_vaddr < low) {
+          low = ph->p_vaddr;
+          low_offset = ph->p_offset;
+          low_prot = prot_of(ph->p_flags);
+        }
+        if (ph->p_vaddr + ph->p_memsz > high) high = ph->p_vaddr + ph->p_memsz;
+        break;
+    }
+  }
+  if (!have_dynamic || high == 0) {
+    internal_free(heap_buffer);
+    set_errno(ENOEXEC);
+    return nullptr;
+  }
+  uintptr_t low_page = low & ~(page - 1);
+  low_offset &= ~(page - 1);
+  high = (high + page - 1) & ~(page - 1);
+  size_t length = high - low_page;
+  long r = map(reinterpret_cast<void*>(low_page), length, low_prot, 2 /* MAP_PRIVATE */, fd,
+               static_cast<long>(low_offset));
+  if (is_error_result(r)) {
+    internal_free(heap_buffer);
+    set_errno(static_cast<int>(-r));
+    return nullptr;
+  }
+  auto* start = reinterpret_cast<unsigned char*>(r);
+  auto fail = [&](int e) -> unsigned char* {
+    sys(SYS_munmap, start, length);
+    internal_free(heap_buffer);
+    set_errno(e);
+    return nullptr;
+  };
+  if (eh->e_type == ET_EXEC && low_page && reinterpret_cast<uintptr_t>(start) != low_page) return fail(EBUSY);
+  m->mapping_start = start;
+  m->mapping_length = length;
+  unsigned char* base = start - low_page;
+  m->load_base = base;
+
+  for (int i = 0; i < eh->e_phnum; i++) {
+    const Elf64_Phdr* ph = phdr(i);
+    if (ph->p_type != PT_LOAD) continue;
+    if (!m->phdr_table && eh->e_phoff >= ph->p_offset && eh->e_phoff + ph_size <= ph->p_offset + ph->p_filesz) {
+      m->phdr_table = reinterpret_cast<const Elf64_Phdr*>(base + ph->p_vaddr + (eh->e_phoff - ph->p_offset));
+      m->phdr_count = eh->e_phnum;
+      m->phdr_entry_size = eh->e_phentsize;
+    }
+    uintptr_t seg_page = ph->p_vaddr & ~(page - 1);
+    uintptr_t file_end = ph->p_vaddr + ph->p_filesz;
+    int prot = prot_of(ph->p_flags);
+    if (seg_page != low_page) {
+      uintptr_t map_end = (file_end + page - 1) & ~(page - 1);
+      if (map_end > seg_page) {
+        long q = map(base + seg_page, map_end - seg_page, prot, 0x12 /* MAP_PRIVATE|MAP_FIXED */, fd,
+                     static_cast<long>(ph->p_offset & ~(page - 1)));
+        if (is_error_result(q)) return fail(static_cast<int>(-q));
+      }
+    }
+    if ((ph->p_flags & PF_W) && ph->p_memsz > ph->p_filesz) {
+      uintptr_t zero_from = file_end;
+      uintptr_t page_end = (zero_from + page - 1) & ~(page - 1);
+      for (unsigned char* p = base + zero_from; p < base + page_end; p++) *p = 0;
+      uintptr_t seg_end = (ph->p_vaddr + ph->p_memsz + page - 1) & ~(page - 1);
+      if (seg_end > page_end) {
+        long q = map(base + page_end, seg_end - page_end, prot, 0x32 /* MAP_PRIVATE|MAP_FIXED|MAP_ANONYMOUS */, -1, 0);
+        if (is_error_result(q)) return fail(static_cast<int>(-q));
+      }
+    }
+  }
+  m->dynamic_section = reinterpret_cast<uintptr_t*>(base + dyn_addr);
+  if (find_dynamic(m->dynamic_section, DT_TEXTREL, ~0UL) != ~0UL) {
+    long q = sys(SYS_mprotect, start, length, 7);
+    if (q < 0 && q != -ENOSYS) return fail(static_cast<int>(-q));
+  }
+  if (m->tls_image.block_size)
+    m->tls_image.init_image = base + reinterpret_cast<uintptr_t>(m->tls_image.init_image);
+  internal_free(heap_buffer);
+  return start;
+}
+
+void unmap_module(module_record* m) {
+  if (m->mapping_length) sys(SYS_munmap, m->mapping_start, m->mapping_length);
+}
+
+}  // namespace tarn

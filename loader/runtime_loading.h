@@ -1,0 +1,42 @@
+// Run-time loading state shared by dlopen, constructors and exit.
+#pragma once
+#include <stdarg.h>
+#include "loader/module.h"
+
+namespace tarn {
+
+// The loader's locks.  They are internal locks for now; dlsym and dladdr
+// therefore serialise rather than share.
+extern volatile int loader_lock;
+extern volatile int ctor_lock;
+// Bumped and woken whenever a module's constructors finish.
+extern volatile int ctor_generation;
+extern int exit_started;
+extern unsigned long load_generation;
+
+// Runs with ctor_lock held: waits until ctor_generation moves past `seen`.
+void wait_for_constructors(int seen);
+
+module_record** build_ctor_queue(module_record* root);
+void run_ctor_queue(module_record** queue);
+void free_ctor_queue(module_record** queue);
+
+// The message reporter while the program runs: stores the message for
+// dlerror and abandons the current dlopen.
+void runtime_error_v(const char* fmt, va_list ap);
+void set_dl_error(const char* fmt, ...);
+
+// Thread creation holds this shared while it reads the TLS layout; dlopen
+// takes it exclusively.  The thread code supplies the real lock; these
+// defaults serve a process that cannot create threads.
+void thread_creation_lock_exclusive();
+void thread_creation_unlock_exclusive();
+
+// Before fork (-1) and after it in either process (0 parent, 1 child).
+void loader_fork_guard(int who);
+
+module_record* addr_to_module(uintptr_t address);
+// Unmaps a module loaded from a file and frees its record.
+void unmap_module_record(module_record* m);
+
+}  // namespace tarn
