@@ -51,7 +51,7 @@ typedef void (*sighandler_t)(int);
 
 __TARN_BEGIN_DECLS
 
-void (*signal(int, void (*)(int)))(int) __TARN_NOTHROW;
+void (*signal(int, void (*)(int)) __TARN_NOTHROW)(int);
 int raise(int) __TARN_NOTHROW;
 
 #if defined(_POSIX_C_SOURCE) || defined(_BSD_SOURCE)
@@ -83,7 +83,7 @@ int sighold(int) __TARN_NOTHROW;
 int sigrelse(int) __TARN_NOTHROW;
 int sigignore(int) __TARN_NOTHROW;
 int sigpause(int);
-void (*sigset(int, void (*)(int)))(int) __TARN_NOTHROW;
+void (*sigset(int, void (*)(int)) __TARN_NOTHROW)(int);
 #endif
 
 #if (defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 200809L) || defined(_BSD_SOURCE)
@@ -92,11 +92,11 @@ void psiginfo(const siginfo_t *, const char *);
 #endif
 
 #if defined(_BSD_SOURCE)
-void (*bsd_signal(int, void (*)(int)))(int) __TARN_NOTHROW;
+void (*bsd_signal(int, void (*)(int)) __TARN_NOTHROW)(int);
 #endif
 
 #if defined(_GNU_SOURCE)
-void (*__sysv_signal(int, void (*)(int)))(int) __TARN_NOTHROW;
+void (*__sysv_signal(int, void (*)(int)) __TARN_NOTHROW)(int);
 int sigisemptyset(const sigset_t *) __TARN_NOTHROW;
 int sigandset(sigset_t *, const sigset_t *, const sigset_t *) __TARN_NOTHROW;
 int sigorset(sigset_t *, const sigset_t *, const sigset_t *) __TARN_NOTHROW;

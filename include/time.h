@@ -45,6 +45,8 @@ int timespec_get(struct timespec *, int) __TARN_NOTHROW;
 #if defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 199309L
 int clock_gettime(clockid_t, struct timespec *) __TARN_NOTHROW;
 int clock_getres(clockid_t, struct timespec *) __TARN_NOTHROW;
+int nanosleep(const struct timespec *, struct timespec *);
+int clock_nanosleep(clockid_t, int, const struct timespec *, struct timespec *);
 #endif
 __TARN_END_DECLS
 

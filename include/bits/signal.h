@@ -210,13 +210,13 @@ typedef struct sigevent {
     int __tid;
     struct {
       void (*__function)(union sigval);
-      pthread_attr_t *__attribute;
-    } __thread;
+      pthread_attr_t *__attr;
+    } __thr;
   } __sev_u;
 } sigevent_t;
 #endif
-#define sigev_notify_function   __sev_u.__thread.__function
-#define sigev_notify_attributes __sev_u.__thread.__attribute
+#define sigev_notify_function   __sev_u.__thr.__function
+#define sigev_notify_attributes __sev_u.__thr.__attr
 #define sigev_notify_thread_id  __sev_u.__tid
 
 #endif
