@@ -12,6 +12,7 @@ namespace tarn {
 unsigned char* map_module_file(int fd, module_record* m);
 void unmap_module(module_record* m);
 bool same_prefix_origin(const char* p);
+bool elf_header_acceptable(int fd);
 
 namespace {
 
@@ -80,7 +81,13 @@ int search_in_path(const char* name, const char* list, char* buffer) {
       buffer[elen] = '/';
       copy(buffer + elen + 1, name, nlen + 1);
       int fd = open_readonly(buffer);
-      if (fd >= 0) return fd;
+      if (fd >= 0) {
+        // A file of another class or machine is not ours: look further.
+        if (elf_header_acceptable(fd)) return fd;
+        sys(SYS_close, fd);
+        p = *e ? e + 1 : e;
+        continue;
+      }
       int err = current_thread()->errno_value;
       if (err != ENOENT && err != ENOTDIR && err != EACCES && err != ENAMETOOLONG) return -2;
     }

@@ -34,6 +34,14 @@ bool valid_header(const Elf64_Ehdr* eh) {
 
 }  // namespace
 
+// Whether the file open on `fd` starts with an ELF header this loader can
+// map (64-bit, little-endian, x86-64, current version, program or library).
+bool elf_header_acceptable(int fd) {
+  Elf64_Ehdr eh;
+  if (sys(SYS_pread64, fd, &eh, sizeof eh, 0) != static_cast<long>(sizeof eh)) return false;
+  return valid_header(&eh) && (!eh.e_phnum || eh.e_phentsize >= sizeof(Elf64_Phdr));
+}
+
 // Maps the file open on `fd` into `m` (load_base, mapping, program headers,
 // dynamic section, TLS template, RELRO range).  Returns the mapping start or
 // null with errno set.
