@@ -65,7 +65,7 @@ SINGLE = [
     (["iso885913"], 40, "iso8859_13", "ISO-8859-13"),
     (["iso885914"], 40, "iso8859_14", "ISO-8859-14"),
     (["iso885915", "latin9"], 41, "iso8859_15", "ISO-8859-15"),
-    (["iso885916"], 40, "iso8859_16", "ISO-8859-16"),
+    (["iso885916"], 40, "iso8859_16", None),  # ICU has no converter
     (["cp1250", "windows1250"], 32, "cp1250", "windows-1250"),
     (["cp1251", "windows1251"], 32, "cp1251", "windows-1251"),
     (["cp1252", "windows1252"], 32, "cp1252", "windows-1252"),
@@ -389,6 +389,22 @@ def build_ksc():
                 die("CP949 %02X%02X: codec gives %r, rule gives %r" % (lead, t, u, want))
     if seen != 8822:
         die("CP949 extension rule covers %d syllables" % seen)
+    # The library finds the index-th extension syllable by counting KS X
+    # 1001's syllables, which must be rows 16-40 in Unicode order; replay
+    # that search here.
+    rows = [u for row in ksc[15:40] for u in row]
+    if rows != sorted(hangul) or len(rows) != 2350:
+        die("KS X 1001 Hangul rows are not the 2350 syllables in order")
+    import bisect
+    for idx, want in enumerate(ext):
+        c = 0xAC00 + idx
+        while True:
+            nxt = 0xAC00 + idx + bisect.bisect_right(rows, c)
+            if nxt == c:
+                break
+            c = nxt
+        if c != want:
+            die("CP949 skip count gives U+%04X for index %d, expected U+%04X" % (c, idx, want))
     return ksc
 
 
@@ -455,9 +471,9 @@ def compare_icu():
 
     charts, _, _ = build_single_sets()
     for (aliases, kind, codec, icu), chart in zip(SINGLE, charts):
-        if codec.startswith("icu:"):
+        if codec.startswith("icu:") or icu is None:
             continue
-        seqs = [bytes([b]) for b in range(256)]
+        seqs = [bytes([b]) if b != 0x0A else b"A" for b in range(256)]  # 0x0A separates
         theirs = icu_single(seqs, icu)
         for b in range(256):
             if b == 0x0A:

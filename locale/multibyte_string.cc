@@ -1,0 +1,213 @@
+// String conversion between multibyte text and wide characters:
+// mbsrtowcs, mbsnrtowcs, mbstowcs, wcsrtombs, wcsnrtombs, wcstombs.
+//
+// One template per direction serves the storing and the counting form.  In
+// counting mode (a null destination) neither the source pointer nor the
+// state is updated, so a caller can size a buffer and then convert with the
+// same state.  Runs of ASCII are handled a word at a time.
+#include <bits/errno.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+#include "locale/ctype_slot.h"
+#include "locale/utf8.h"
+#include "runtime/syscall.h"
+
+namespace tarn {
+namespace {
+
+constexpr size_t no_limit = ~static_cast<size_t>(0);
+
+inline uint64_t load64(const unsigned char* p) {
+  uint64_t w;
+  __builtin_memcpy(&w, p, 8);
+  return w;
+}
+
+inline bool all_ascii_nonzero(uint64_t w) {
+  return ((w | (w - 0x0101010101010101ull)) & 0x8080808080808080ull) == 0;
+}
+
+// Converts from *src, reading at most nms bytes and, when storing, writing at
+// most n wide characters.
+template <bool store>
+size_t to_wide(wchar_t* dst, const char** src, size_t nms, size_t n, mbstate_t* st) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(*src);
+  size_t left = nms, count = 0;
+  if (!store) n = no_limit;
+
+  if (!ctype_is_utf8()) {
+    while (count < n && left != 0) {
+      unsigned b = *s;
+      if (b == 0) {
+        if (store) {
+          dst[count] = 0;
+          *src = nullptr;
+          if (st) st->__state = 0;
+        }
+        return count;
+      }
+      if (store) dst[count] = static_cast<wchar_t>(b < 0x80 ? b : 0xDF00 + b);
+      count++;
+      s++;
+      left--;
+    }
+    if (store) *src = reinterpret_cast<const char*>(s);
+    return count;
+  }
+
+  uint32_t state = st ? st->__state : 0;
+  const unsigned char* seq = s;  // start of the character being decoded
+  if (static_cast<int32_t>(state) > 0) goto invalid;
+  for (;;) {
+    if (count >= n || left == 0) break;
+    if (state == 0) {
+      // Whole words of ASCII: eight characters at a time on aligned words.
+      while (!(reinterpret_cast<uintptr_t>(s) & 7) && left >= 8 && n - count >= 8) {
+        uint64_t w = load64(s);
+        if (!all_ascii_nonzero(w)) break;
+        if (store)
+          for (int i = 0; i < 8; i++) dst[count + i] = static_cast<wchar_t>((w >> (8 * i)) & 0xFF);
+        s += 8;
+        left -= 8;
+        count += 8;
+      }
+      if (count >= n || left == 0) break;
+      seq = s;
+      unsigned b = *s;
+      if (b < 0x80) {
+        if (b == 0) {
+          if (store) {
+            dst[count] = 0;
+            *src = nullptr;
+            if (st) st->__state = 0;
+          }
+          return count;
+        }
+        if (store) dst[count] = static_cast<wchar_t>(b);
+        count++;
+        s++;
+        left--;
+        continue;
+      }
+      state = utf8_lead(b);
+      if (state == 0) goto invalid;
+      s++;
+      if (--left == 0) break;
+    }
+    if (!utf8_next_ok(state, *s)) goto invalid;
+    for (;;) {
+      state = (state << 6) | (*s++ - 0x80u);
+      left--;
+      if (static_cast<int32_t>(state) >= 0) break;
+      if (left == 0) goto out;
+      if (!utf8_continuation(*s)) goto invalid;
+    }
+    if (store) dst[count] = static_cast<wchar_t>(state);
+    count++;
+    state = 0;
+  }
+out:
+  if (store) {
+    *src = reinterpret_cast<const char*>(s);
+    if (st) st->__state = state;
+  }
+  return count;
+invalid:
+  if (store) {
+    *src = reinterpret_cast<const char*>(seq);
+    if (st) st->__state = 0;
+  }
+  set_errno(EILSEQ);
+  return mb_invalid;
+}
+
+// Converts from *src, reading at most nwc wide characters and, when
+// storing, writing at most n bytes; a character whose form does not fit in
+// the room left is not written.
+template <bool store>
+size_t to_multibyte(char* dst, const wchar_t** src, size_t nwc, size_t n) {
+  const wchar_t* s = *src;
+  unsigned char* d = reinterpret_cast<unsigned char*>(dst);
+  size_t count = 0;
+  if (!store) n = no_limit;
+  bool utf8 = ctype_is_utf8();
+  for (; nwc != 0; nwc--, s++) {
+    uint32_t c = static_cast<uint32_t>(*s);
+    if (c - 1 < 0x7F) {
+      if (count == n) break;
+      if (store) d[count] = static_cast<unsigned char>(c);
+      count++;
+      continue;
+    }
+    if (c == 0) {
+      if (store) {
+        if (count == n) break;
+        d[count] = 0;
+        *src = nullptr;
+      }
+      return count;
+    }
+    size_t len;
+    if (utf8) {
+      len = utf8_length(c);
+      if (len == 0) goto invalid;
+    } else {
+      if (c - 0xDF80u >= 0x80u) goto invalid;
+      len = 1;
+    }
+    if (n - count < len) break;
+    if (store) {
+      if (utf8)
+        utf8_put(d + count, c);
+      else
+        d[count] = static_cast<unsigned char>(c & 0xFF);
+    }
+    count += len;
+  }
+  if (store) *src = s;
+  return count;
+invalid:
+  if (store) *src = s;
+  set_errno(EILSEQ);
+  return mb_invalid;
+}
+
+}  // namespace
+}  // namespace tarn
+
+using namespace tarn;
+
+extern "C" size_t mbsnrtowcs(wchar_t* __restrict dst, const char** __restrict src, size_t nms, size_t n,
+                             mbstate_t* __restrict st) noexcept {
+  static mbstate_t own;
+  if (!st) st = &own;
+  return dst ? to_wide<true>(dst, src, nms, n, st) : to_wide<false>(nullptr, src, nms, 0, st);
+}
+
+extern "C" size_t mbsrtowcs(wchar_t* __restrict dst, const char** __restrict src, size_t n,
+                            mbstate_t* __restrict st) noexcept {
+  static mbstate_t own;
+  if (!st) st = &own;
+  return dst ? to_wide<true>(dst, src, no_limit, n, st) : to_wide<false>(nullptr, src, no_limit, 0, st);
+}
+
+extern "C" size_t mbstowcs(wchar_t* __restrict dst, const char* __restrict s, size_t n) noexcept {
+  const char* p = s;
+  return dst ? to_wide<true>(dst, &p, no_limit, n, nullptr) : to_wide<false>(nullptr, &p, no_limit, 0, nullptr);
+}
+
+extern "C" size_t wcsnrtombs(char* __restrict dst, const wchar_t** __restrict src, size_t nwc, size_t n,
+                             mbstate_t* __restrict st) noexcept {
+  return dst ? to_multibyte<true>(dst, src, nwc, n) : to_multibyte<false>(nullptr, src, nwc, 0);
+}
+
+extern "C" size_t wcsrtombs(char* __restrict dst, const wchar_t** __restrict src, size_t n,
+                            mbstate_t* __restrict st) noexcept {
+  return dst ? to_multibyte<true>(dst, src, no_limit, n) : to_multibyte<false>(nullptr, src, no_limit, 0);
+}
+
+extern "C" size_t wcstombs(char* __restrict dst, const wchar_t* __restrict s, size_t n) noexcept {
+  const wchar_t* p = s;
+  return dst ? to_multibyte<true>(dst, &p, no_limit, n) : to_multibyte<false>(nullptr, &p, no_limit, 0);
+}
