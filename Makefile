@@ -114,7 +114,7 @@ check: all
 
 # ---------------------------------------------------------------- benchmarks
 bench: all
-	@TARN_ROOT=$(ROOT) tools/bench.sh $(sort $(wildcard bench/*.c))
+	@TARN_ROOT=$(ROOT) tools/bench.sh $(if $(BENCH),$(BENCH),$(sort $(wildcard bench/*.c bench/*.sh)))
 
 # ---------------------------------------------------------------- install
 install: all

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <time.h>
 
+extern char **environ;
+
 #ifndef RUNS
 #define RUNS 500
 #endif

@@ -12,6 +12,7 @@ namespace tarn {
 
 constinit volatile int ctor_lock = 0;
 constinit volatile int ctor_generation = 0;
+constinit volatile int ctor_waiters = 0;
 constinit int exit_started = 0;
 
 namespace {
@@ -24,7 +25,7 @@ constinit module_record** startup_ctor_queue = nullptr;
 
 void wait_for_constructors(int seen) {
   internal_unlock(&ctor_lock);
-  futex_wait_counted(&ctor_generation, nullptr, seen, true);
+  futex_wait_counted(&ctor_generation, &ctor_waiters, seen, true);
   internal_lock(&ctor_lock);
 }
 
@@ -119,7 +120,7 @@ void run_ctor_queue(module_record** queue) {
     m->constructors_done = 1;
     m->ctor_thread = nullptr;
     atomic_fetch_add(&ctor_generation, 1);
-    futex_wake(&ctor_generation, __INT_MAX__, true);
+    if (atomic_load(&ctor_waiters)) futex_wake(&ctor_generation, __INT_MAX__, true);
   }
   internal_unlock(&ctor_lock);
 }

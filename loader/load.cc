@@ -9,10 +9,10 @@
 
 namespace tarn {
 
-unsigned char* map_module_file(int fd, module_record* m);
+unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, long got);
+long read_module_header(int fd, unsigned char* buf);
 void unmap_module(module_record* m);
 bool same_prefix_origin(const char* p);
-bool elf_header_acceptable(int fd);
 
 namespace {
 
@@ -70,7 +70,7 @@ int open_readonly(const char* path) {
 
 // Tries each element of a ':'/newline separated list.  Returns a
 // descriptor, -1 at the end of the list, -2 on a hard failure.
-int search_in_path(const char* name, const char* list, char* buffer) {
+int search_in_path(const char* name, const char* list, char* buffer, unsigned char* header, long* header_len) {
   size_t nlen = length(name);
   for (const char* p = list; *p;) {
     const char* e = p;
@@ -83,7 +83,8 @@ int search_in_path(const char* name, const char* list, char* buffer) {
       int fd = open_readonly(buffer);
       if (fd >= 0) {
         // A file of another class or machine is not ours: look further.
-        if (elf_header_acceptable(fd)) return fd;
+        *header_len = read_module_header(fd, header);
+        if (*header_len > 0) return fd;
         sys(SYS_close, fd);
         p = *e ? e + 1 : e;
         continue;
@@ -243,10 +244,15 @@ module_record* load_module(const char* name, module_record* requester) {
   for (const char* p = name; *p; p++)
     if (*p == '/') has_slash = true;
   char path[512];
+  alignas(8) unsigned char header[960];
+  long header_len = 0;
   const char* opened = name;
   int fd = -1;
   bool searched = false;
   if (has_slash) {
+    // The same path opened before names the module loaded from it.
+    for (module_record* m = module_list_head ? module_list_head->next_module : nullptr; m; m = m->next_module)
+      if (!m->mapped_by_kernel && m->path_name && same(m->path_name, name)) return m;
     fd = open_readonly(name);
   } else {
     for (module_record* m = module_list_head ? module_list_head->next_module : nullptr; m; m = m->next_module)
@@ -256,15 +262,15 @@ module_record* load_module(const char* name, module_record* requester) {
       return nullptr;
     }
     searched = true;
-    if (env_library_path) fd = search_in_path(name, env_library_path, path);
+    if (env_library_path) fd = search_in_path(name, env_library_path, path, header, &header_len);
     for (module_record* r = requester; fd == -1 && r; r = r->requested_by) {
       if (!expand_origin(r)) {
         fd = -2;
         break;
       }
-      if (r->search_path && *r->search_path) fd = search_in_path(name, r->search_path, path);
+      if (r->search_path && *r->search_path) fd = search_in_path(name, r->search_path, path, header, &header_len);
     }
-    if (fd == -1) fd = search_in_path(name, system_path(), path);
+    if (fd == -1) fd = search_in_path(name, system_path(), path, header, &header_len);
     if (fd < 0) {
       if (fd == -1) set_errno(ENOENT);
       return nullptr;
@@ -301,7 +307,7 @@ module_record* load_module(const char* name, module_record* requester) {
   }
 
   module_record scratch = {};
-  if (!map_module_file(fd, &scratch)) {
+  if (!map_module_file(fd, &scratch, header, header_len)) {
     int e = current_thread()->errno_value;
     sys(SYS_close, fd);
     set_errno(e);

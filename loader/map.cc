@@ -36,31 +36,37 @@ bool valid_header(const Elf64_Ehdr* eh) {
 
 // Whether the file open on `fd` starts with an ELF header this loader can
 // map (64-bit, little-endian, x86-64, current version, program or library).
-bool elf_header_acceptable(int fd) {
-  Elf64_Ehdr eh;
-  if (sys(SYS_pread64, fd, &eh, sizeof eh, 0) != static_cast<long>(sizeof eh)) return false;
-  return valid_header(&eh) && (!eh.e_phnum || eh.e_phentsize >= sizeof(Elf64_Phdr));
+// Reads the first bytes of the file into `buf` (960 bytes); returns the
+// count, or -1 when the file is not one this loader can map.
+long read_module_header(int fd, unsigned char* buf) {
+  long got = sys(SYS_read, fd, buf, header_buffer_size);
+  if (got < 0) {
+    set_errno(static_cast<int>(-got));
+    return -1;
+  }
+  auto* eh = reinterpret_cast<const Elf64_Ehdr*>(buf);
+  if (got < static_cast<long>(sizeof(Elf64_Ehdr)) || !valid_header(eh) ||
+      (eh->e_phnum && eh->e_phentsize < sizeof(Elf64_Phdr))) {
+    set_errno(ENOEXEC);
+    return -1;
+  }
+  return got;
 }
 
 // Maps the file open on `fd` into `m` (load_base, mapping, program headers,
 // dynamic section, TLS template, RELRO range).  Returns the mapping start or
 // null with errno set.
-unsigned char* map_module_file(int fd, module_record* m) {
-  alignas(8) unsigned char buf[header_buffer_size];
-  long got = sys(SYS_read, fd, buf, sizeof buf);
-  if (got < 0) {
-    set_errno(static_cast<int>(-got));
-    return nullptr;
+// `buf` may hold the file's first `got` bytes already (read_module_header);
+// with `got` 0 they are read here.
+unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, long got) {
+  if (got <= 0) {
+    got = read_module_header(fd, buf);
+    if (got < 0) return nullptr;
   }
-  auto* eh = reinterpret_cast<const Elf64_Ehdr*>(buf);
   // Only a 64-bit little-endian x86-64 file of the current version is
-  // ours; anything else (a 32-bit or foreign library on the search path)
-  // is rejected so that the search goes on.
-  if (got < static_cast<long>(sizeof(Elf64_Ehdr)) || !valid_header(eh) ||
-      (eh->e_phnum && eh->e_phentsize < sizeof(Elf64_Phdr))) {
-    set_errno(ENOEXEC);
-    return nullptr;
-  }
+  // ours (read_module_header); anything else (a 32-bit or foreign library
+  // on the search path) is rejected so that the search goes on.
+  auto* eh = reinterpret_cast<const Elf64_Ehdr*>(buf);
   size_t ph_size = static_cast<size_t>(eh->e_phentsize) * eh->e_phnum;
   unsigned char* ph_bytes;
   unsigned char* heap_buffer = nullptr;
@@ -76,7 +82,7 @@ unsigned char* map_module_file(int fd, module_record* m) {
       return nullptr;
     }
     ph_bytes = heap_buffer;
-  } else if (eh->e_phoff + ph_size > static_cast<size_t>(got)) {
+  } else if (eh->e_phoff > static_cast<size_t>(got) || ph_size > static_cast<size_t>(got) - eh->e_phoff) {
     ph_bytes = buf + sizeof(Elf64_Ehdr);
     if (sys(SYS_pread64, fd, ph_bytes, ph_size, eh->e_phoff) != static_cast<long>(ph_size)) {
       set_errno(ENOEXEC);

@@ -176,7 +176,7 @@ namespace {
 
 
 namespace tarn {
-unsigned char* map_module_file(int fd, module_record* m);
+unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, long got);
 
 namespace {
 
@@ -240,9 +240,9 @@ uintptr_t* direct_invocation(uintptr_t* sp, uintptr_t* entry) {
     write_message(2, "%s: cannot load %s: %s\n", loader_name, path, error_text(static_cast<int>(-fd)));
     exit_now(1);
   }
-  Elf64_Ehdr eh;
-  if (sys(SYS_pread64, fd, &eh, sizeof eh, 0) != static_cast<long>(sizeof eh) ||
-      !map_module_file(static_cast<int>(fd), &program_record)) {
+  alignas(8) unsigned char header[960];
+  const auto& eh = *reinterpret_cast<const Elf64_Ehdr*>(header);
+  if (!map_module_file(static_cast<int>(fd), &program_record, header, 0)) {
     write_message(2, "%s: %s: Not a valid dynamic program\n", loader_name, path);
     exit_now(1);
   }

@@ -14,6 +14,24 @@ median() { sort -g | awk '{a[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2)
 
 printf '%-34s %12s %12s %8s\n' benchmark tarn host ratio
 for src in "$@"; do
+  if [[ $src == *.sh ]]; then
+    # A scripted benchmark builds its own programs; it is run once per side
+    # ("tarn" or "host") and prints metric lines.
+    name=$(basename "$src" .sh)
+    rm -f "$out/$name".*.res
+    mkdir -p "$out/$name.work"
+    for ((i = 0; i < runs; i++)); do
+      for kind in tarn host; do
+        (cd "$out/$name.work" && TARN_ROOT=$root bash "$root/$src" $kind) >> "$out/$name.$kind.res" || { echo "$name.$kind failed"; continue 3; }
+      done
+    done
+    for m in $(awk '$1 == "metric" {print $2}' "$out/$name.tarn.res" | awk '!seen[$0]++'); do
+      t=$(awk -v m="$m" '$1 == "metric" && $2 == m {print $3}' "$out/$name.tarn.res" | median)
+      h=$(awk -v m="$m" '$1 == "metric" && $2 == m {print $3}' "$out/$name.host.res" | median)
+      printf '%-34s %12.6f %12.6f %8.3f\n' "$name/$m" "$t" "$h" "$(awk -v t="$t" -v h="$h" 'BEGIN {print (h > 0 ? t / h : 0)}')"
+    done
+    continue
+  fi
   name=$(basename "$src" .c)
   flags=; [ -f "${src%.c}.flags" ] && flags=$(cat "${src%.c}.flags")
   "$root/bin/tarn-gcc" -O2 $flags -o "$out/$name.tarn" "$src" || { echo "$name: tarn build failed"; continue; }
