@@ -19,13 +19,13 @@ typedef struct { long long __ll __attribute__((__aligned__(8))); long double __l
 
 #if defined(__cplusplus) && __cplusplus >= 201103L
 typedef decltype(nullptr) nullptr_t;
-#elif defined(__STDC_VERSION__) && __STDC_VERSION__ > 201710L
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L
 typedef typeof(nullptr) nullptr_t;
 #endif
 
 #define offsetof(type, member) __builtin_offsetof(type, member)
 
-#if defined(__STDC_VERSION__) && __STDC_VERSION__ > 201710L
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L
 #define unreachable() __builtin_unreachable()
 #endif
 
