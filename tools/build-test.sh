@@ -9,7 +9,7 @@ mkdir -p "$(dirname "$out")"
 flags=; ldflags=
 [ -f "$base.flags" ] && flags=$(cat "$base.flags")
 [ -f "$base.ldflags" ] && ldflags=$(cat "$base.ldflags")
-if ! "$root/bin/tarn-gcc" -O1 -g -Wall -I"$root/tests" $flags -o "$out" "$src" $ldflags > "$out.log" 2>&1; then
+if ! "$root/bin/tarn-gcc" -O1 -g -Wall -Werror=implicit-function-declaration -I"$root/tests" $flags -o "$out" "$src" $ldflags > "$out.log" 2>&1; then
   { echo "#!/bin/sh"; echo "echo 'build failed: $src'"; echo "cat '$root/$out.log'"; echo "exit 99"; } > "$out"
   chmod +x "$out"
 fi

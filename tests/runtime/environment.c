@@ -1,4 +1,5 @@
 /* getenv/setenv/unsetenv/putenv/clearenv and their ownership rules. */
+#define _GNU_SOURCE
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
