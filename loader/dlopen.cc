@@ -43,16 +43,37 @@ void drain_stale_buffers() {
 
 void set_dl_error_v(const char* fmt, va_list ap) {
   thread_descriptor* self = current_thread();
-  drain_stale_buffers();
-  if (self->dl_error_text != allocation_failed_marker) internal_free(self->dl_error_text);
-  self->dl_error_text = nullptr;
+  if (stale_error_buffers) drain_stale_buffers();
+  char local[256];
   va_list copy;
   va_copy(copy, ap);
-  size_t n = format_message_v(nullptr, 0, fmt, copy);
+  size_t n = format_message_v(local, sizeof local, fmt, copy);
   va_end(copy);
+  char* old = self->dl_error_text;
+  if (old && old != allocation_failed_marker) {
+    // The previous buffer holds at least its own text: reuse it when the
+    // new message fits (it is valid only until this error anyway).
+    size_t room = 0;
+    while (old[room]) room++;
+    if (n <= room || n <= 8) {
+      if (n < sizeof local)
+        for (size_t i = 0; i <= n; i++) old[i] = local[i];
+      else
+        format_message_v(old, (room > 8 ? room : 8) + 1, fmt, ap);
+      self->flag_bits |= flag_dl_error_pending;
+      return;
+    }
+    internal_free(old);
+  }
+  self->dl_error_text = nullptr;
   size_t size = (n > 8 ? n : 8) + 1;
   char* buf = static_cast<char*>(internal_malloc(size));
-  if (buf) format_message_v(buf, size, fmt, ap);
+  if (buf) {
+    if (n < sizeof local)
+      for (size_t i = 0; i <= n; i++) buf[i] = local[i];
+    else
+      format_message_v(buf, size, fmt, ap);
+  }
   self->dl_error_text = buf ? buf : allocation_failed_marker;
   self->flag_bits |= flag_dl_error_pending;
 }

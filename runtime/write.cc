@@ -15,7 +15,12 @@ struct sink {
     len++;
   }
   void put(const char* s, size_t n) {
-    for (size_t i = 0; i < n; i++) put(s[i]);
+    if (len < cap) {
+      size_t room = cap - 1 - len;
+      size_t k = n < room ? n : room;
+      for (size_t i = 0; i < k; i++) buf[len + i] = s[i];
+    }
+    len += n;
   }
 };
 
@@ -42,7 +47,9 @@ size_t format_message_v(char* buf, size_t n, const char* fmt, va_list ap) {
   int saved_errno = current_thread()->errno_value;
   for (const char* p = fmt; *p; p++) {
     if (*p != '%') {
-      out.put(*p);
+      const char* run = p;
+      while (p[1] && p[1] != '%') p++;
+      out.put(run, static_cast<size_t>(p - run + 1));
       continue;
     }
     p++;
