@@ -235,7 +235,7 @@ long decode_kind(unsigned kind, const conversion& cv, const uchar* p, size_t n, 
       unsigned pair;
       if (b - 0x81u < 31)
         pair = b - 0x81;
-      else if (b - 0xE0u < 16)
+      else if (b - 0xE0u < 11)  // leads 0xEB-0xEF would address rows beyond the table
         pair = b - 0xC1;
       else
         return err_ilseq;
@@ -249,7 +249,6 @@ long decode_kind(unsigned kind, const conversion& cv, const uchar* p, size_t n, 
         row++, cell = t - 0x9F;
       else
         return err_ilseq;
-      if (row >= static_cast<unsigned>(jis_rows)) return err_ilseq;  // leads 0xEB-0xEF
       uint32_t v = jis0208_cells[row * jis_cells + cell];
       if (v == 0) return err_ilseq;
       *c = v;
