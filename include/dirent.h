@@ -72,6 +72,8 @@ long telldir(DIR *);
 #if defined(_GNU_SOURCE)
 int versionsort(const struct dirent **, const struct dirent **);
 ssize_t getdents(int, struct dirent *, size_t) __TARN_NOTHROW;
+#endif
+#if defined(_GNU_SOURCE) || defined(_LARGEFILE64_SOURCE)
 #define dirent64 dirent
 #define readdir64 readdir
 #define readdir64_r readdir_r

@@ -168,6 +168,8 @@ struct f_owner_ex {
   int type;
   pid_t pid;
 };
+#endif
+#if defined(_GNU_SOURCE) || defined(_LARGEFILE64_SOURCE)
 #define flock64 flock
 #define open64 open
 #define openat64 openat

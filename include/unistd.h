@@ -252,6 +252,9 @@ int setresgid(gid_t, gid_t, gid_t) __TARN_NOTHROW;
 int syncfs(int) __TARN_NOTHROW;
 pid_t gettid(void) __TARN_NOTHROW;
 ssize_t copy_file_range(int, off_t *, int, off_t *, size_t, unsigned);
+#endif
+
+#if defined(_GNU_SOURCE) || defined(_LARGEFILE64_SOURCE)
 #define lseek64 lseek
 #define pread64 pread
 #define pwrite64 pwrite

@@ -42,6 +42,8 @@ ssize_t process_vm_readv(pid_t, const struct iovec *, unsigned long, const struc
                          unsigned long, unsigned long) __TARN_NOTHROW;
 ssize_t process_vm_writev(pid_t, const struct iovec *, unsigned long, const struct iovec *,
                           unsigned long, unsigned long) __TARN_NOTHROW;
+#endif
+#if defined(_GNU_SOURCE) || defined(_LARGEFILE64_SOURCE)
 #define preadv64 preadv
 #define pwritev64 pwritev
 #endif
