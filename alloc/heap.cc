@@ -152,6 +152,12 @@ uint32_t refill(group_meta* m) {
   unsigned limit = m->group_base->live_limit & 31;
   uint32_t below = limit >= 31 ? ~0u : (2u << limit) - 1;
   uint32_t found = atomic_load(&m->returned_slots);
+  if (heap_single_threaded()) {
+    uint32_t move = found & below;
+    m->returned_slots = found & ~move;
+    m->ready_slots |= move;
+    return move;
+  }
   for (;;) {
     uint32_t move = found & below;
     if (!move) return 0;
@@ -200,16 +206,22 @@ int grab_ready(int c, group_meta** meta) {
     m = *head = m->ring_next;
     uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
     if (m->may_unmap && atomic_load(&m->returned_slots) == all) m = *head = m->ring_next;
+    bool raised = false;
     if (!below_limit_free(m)) {
       if (m->ring_next != m) m = *head = m->ring_next;
       // The next group may also hold only slots beyond its live limit (or a
       // group may be alone): bring another page of its slots into use.
-      if (!below_limit_free(m)) raise_live_limit(m);
+      if (!below_limit_free(m)) {
+        raise_live_limit(m);
+        raised = true;
+      }
     }
     // Every group on the ring other than the current one has returned slots,
     // and raising the limit reaches them: an empty move means corruption.
     heap_check(refill(m) != 0);
-    if (churn_tracked_class(c) && heap_state.churn[c - churn_first]) heap_state.churn[c - churn_first]--;
+    // Slots the program gave back are being reused: the class is not
+    // churning.  Slots merely brought into use say nothing about that.
+    if (!raised && churn_tracked_class(c) && heap_state.churn[c - churn_first]) heap_state.churn[c - churn_first]--;
     break;
   }
   group_meta* m = *head;
@@ -261,7 +273,7 @@ group_meta* build_group(int c, size_t n) {
     if (churn_tracked_class(c)) {
       uint8_t last = h.last_unmap_tick[c - churn_first];
       uint8_t& ch = h.churn[c - churn_first];
-      if (last && static_cast<uint8_t>(h.tick - last) < 10) ch = ch + 1 >= 100 ? 150 : ch + 1;
+      if (last && static_cast<uint8_t>(h.tick - last) < churn_window) ch = ch + 1 >= 100 ? 150 : ch + 1;
     }
     advance_tick();
     if (!(c & 1) && c < 32) usage += h.class_capacity[c + 1];
@@ -329,10 +341,12 @@ bool group_may_go(const group_meta* m) {
   if (c == direct_class) return true;
   if (m->top_index == 0 && m->map_pages && slot_stride(m) < unit * size_class_units[c]) return true;
   if (m->map_pages == 0) return true;
+  if (!class_churning(c)) return true;
+  // A churning class keeps its emptied groups: a burst that needs several
+  // groups would otherwise map and unmap all but the last on every round.
   group_meta* head = heap_state.current_group[c];
   bool alone = !head || (head == m && m->ring_next == m);
-  if (!alone) return true;
-  if (!class_churning(c)) return true;
+  if (!alone) return false;
   size_t count = m->top_index + 1u;
   return 9 * count <= heap_state.class_capacity[c] && count < 20;
 }
@@ -431,7 +445,8 @@ unmap_request release_slow(group_meta* m, int i) {
     heap_check(c < class_count);
     if (heap_state.current_group[c] != m) ring_append(&heap_state.current_group[c], m);
   }
-  atomic_fetch_or(&m->returned_slots, self);
+  if (heap_single_threaded()) m->returned_slots = m->returned_slots | self;
+  else atomic_fetch_or(&m->returned_slots, self);
   return {nullptr, 0};
 }
 

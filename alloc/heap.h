@@ -24,6 +24,9 @@ inline constexpr size_t size_limit = 0x7fffffffffffefffUL;
 inline constexpr int churn_first = 7;
 inline constexpr int churn_last = 38;
 inline constexpr int churn_tracked = churn_last - churn_first + 1;
+// A new mapping of a tracked class this many ticks or fewer after the
+// class's last unmap counts as churn.
+inline constexpr uint8_t churn_window = 64;
 
 inline constexpr uint16_t size_class_units[class_count] = {
     1,    2,    3,    4,    5,    6,    7,    8,    9,    10,               //
@@ -90,6 +93,19 @@ struct heap_state_record {
 extern heap_state_record heap_state;
 extern volatile int heap_lock;
 
+void internal_lock(volatile int* l);
+void internal_unlock(volatile int* l);
+
+// The heap lock, with the single-threaded case decided inline.
+inline void heap_lock_take() {
+  if (runtime_state.lock_mode) internal_lock(&heap_lock);
+}
+inline void heap_lock_give() {
+  if (heap_lock < 0) internal_unlock(&heap_lock);
+}
+// No other thread can touch the masks: plain stores will do.
+inline bool heap_single_threaded() { return runtime_state.lock_mode == 0; }
+
 // Stops the process when a heap check fails.
 [[noreturn, gnu::cold]] inline void heap_corrupt() { crash(); }
 inline void heap_check(bool ok) {
@@ -138,7 +154,7 @@ inline bool meta_page_valid(const group_meta* m) {
 
 // Validates a pointer handed back by the program and returns its record;
 // `*index` receives the slot index.  Any disagreement stops the process.
-inline group_meta* locate_meta(const void* ptr, int* index) {
+[[gnu::always_inline]] inline group_meta* locate_meta(const void* ptr, int* index) {
   auto p = static_cast<unsigned char*>(const_cast<void*>(ptr));
   heap_check((reinterpret_cast<uintptr_t>(p) & (unit - 1)) == 0);
   unsigned char ib = tag_index(p);

@@ -20,11 +20,11 @@ namespace {
     return nullptr;
   }
   auto base = reinterpret_cast<slot_group*>(r);
-  internal_lock(&heap_lock);
+  heap_lock_take();
   advance_tick();
   group_meta* m = grab_meta();
   if (!m) {
-    internal_unlock(&heap_lock);
+    heap_lock_give();
     int e = current_thread()->errno_value;
     vm_section_wait();
     sys(SYS_munmap, base, length);
@@ -40,7 +40,7 @@ namespace {
   m->top_index = 0;
   m->map_pages = length / page;
   uint32_t counter = ++heap_state.map_events;
-  internal_unlock(&heap_lock);
+  heap_lock_give();
   return place_in_slot(m, 0, n, counter);
 }
 
@@ -65,7 +65,7 @@ void* allocate(size_t n) {
     return allocate_direct(n);
   }
   int c = class_for_size(n);
-  internal_lock(&heap_lock);
+  heap_lock_take();
   group_meta* m = heap_state.current_group[c];
   if (__builtin_expect(!m, 0) && use_coarser_class(c)) m = heap_state.current_group[++c];
   int i;
@@ -76,12 +76,12 @@ void* allocate(size_t n) {
   } else {
     i = grab_slot(c, n, &m);
     if (i < 0) {
-      internal_unlock(&heap_lock);
+      heap_lock_give();
       return nullptr;
     }
   }
   uint32_t counter = heap_state.map_events;
-  internal_unlock(&heap_lock);
+  heap_lock_give();
   return place_in_slot(m, i, n, counter);
 }
 
@@ -106,9 +106,9 @@ void release(void* ptr) {
     }
     if (atomic_cas(&m->returned_slots, returned, returned | self) == returned) return;
   }
-  internal_lock(&heap_lock);
+  heap_lock_take();
   unmap_request r = release_slow(m, i);
-  internal_unlock(&heap_lock);
+  heap_lock_give();
   give_back(r);
 }
 

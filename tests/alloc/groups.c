@@ -92,11 +92,48 @@ static void churn(void) {
   CHECK_INT(unmapped, 150);
 }
 
+/* A burst needing several groups of a tracked class (2028 bytes: groups of
+ * two slots, both ready at once), repeated: once the class counts as
+ * churning its emptied groups stay instead of being mapped and unmapped on
+ * every round. */
+static void churn_burst(void) {
+  enum { BURST = 10, ROUNDS = 400 };
+  unsigned char *p[BURST];
+  int late_unmaps = 0;
+  for (int round = 0; round < ROUNDS; round++) {
+    for (int i = 0; i < BURST; i++) p[i] = malloc(2028);
+    for (int i = 0; i < BURST; i++) free(p[i]);
+    int unmapped = 0;
+    for (int i = 0; i < BURST; i++) unmapped += !t_page_mapped(p[i]);
+    if (round >= ROUNDS - 100) late_unmaps += unmapped > 0;
+  }
+  CHECK_MSG(late_unmaps <= 20, "a churning class keeps mapping and unmapping its groups");
+}
+
+/* Eight tracked classes cycling together: each class's remap comes more
+ * than ten mapping events after its unmap, and still counts as churn. */
+static void churn_interleaved(void) {
+  static const size_t sizes[8] = {2332, 2716, 3260, 4076, 4668, 5436, 6540, 8172};
+  enum { ROUNDS = 300 };
+  int late_unmaps = 0;
+  for (int round = 0; round < ROUNDS; round++) {
+    unsigned char *p[8];
+    for (int i = 0; i < 8; i++) p[i] = malloc(sizes[i]);
+    for (int i = 0; i < 8; i++) free(p[i]);
+    int unmapped = 0;
+    for (int i = 0; i < 8; i++) unmapped += !t_page_mapped(p[i]);
+    if (round >= ROUNDS - 100) late_unmaps += unmapped > 0;
+  }
+  CHECK_MSG(late_unmaps <= 10, "interleaved classes keep mapping and unmapping their groups");
+}
+
 int main(void) {
   long printed;
   int st = t_run_child(empty_current_group_child, 0, &printed);
   CHECK_MSG(T_EXITED(st) && T_EXIT_CODE(st) == 0, "emptying the current group stopped the process");
   nested_release();
   churn();
+  churn_burst();
+  churn_interleaved();
   return check_finish();
 }
