@@ -5,7 +5,10 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
 #include <sys/uio.h>
@@ -14,6 +17,30 @@
 #include "check.h"
 
 int renameat(int, const char *, int, const char *); /* stdio.h */
+
+static int new_session(int unused) {
+  (void)unused;
+  pid_t me = getpid();
+  if (setsid() != me || getsid(0) != me || getpgrp() != me) return 1;
+  errno = 0;
+  if (setsid() != -1 || errno != EPERM) return 2;
+  return 0;
+}
+
+static int new_group(int unused) {
+  (void)unused;
+  if (setpgrp() != 0 || getpgrp() != getpid()) return 1;
+  if (setpgid(0, getppid()) != -1) return 2;     /* another session's group */
+  return 0;
+}
+
+static int in_child(int (*fn)(int)) {
+  long pid = syscall(SYS_fork);
+  if (pid == 0) syscall(SYS_exit_group, fn(0));
+  int status = -1;
+  syscall(SYS_wait4, pid, &status, 0, 0);
+  return (status >> 8) & 0xff;
+}
 
 #define CHECK_ERR(call, e) do { errno = 0; CHECK_INT((call), -1); CHECK_INT(errno, (e)); } while (0)
 
@@ -320,12 +347,90 @@ static void test_cwd_and_fs(void) {
   CHECK_ERR(fstatvfs(-1, &v), EBADF);
 }
 
+static void test_more_wrappers(void) {
+  /* ownership: giving a file to its own owner always works */
+  CHECK_INT(chown("a.txt", getuid(), getgid()), 0);
+  CHECK_INT(lchown("link", getuid(), getgid()), 0);
+  CHECK_INT(fchownat(AT_FDCWD, "link", getuid(), getgid(), AT_SYMLINK_NOFOLLOW), 0);
+  CHECK_INT(chown("a.txt", (uid_t)-1, (gid_t)-1), 0);
+  CHECK_ERR(chown("none", 0, 0), ENOENT);
+  CHECK_ERR(fchownat(AT_FDCWD, "a.txt", 0, 0, 0x1), EINVAL);
+  int fd = open("a.txt", O_RDWR | O_TRUNC);
+  CHECK_INT(fchown(fd, getuid(), getgid()), 0);
+
+  struct statfs fs, fs2;
+  CHECK_INT(statfs(".", &fs), 0);
+  CHECK_INT(fstatfs(fd, &fs2), 0);
+  CHECK_INT(fs.f_type, fs2.f_type);
+  CHECK(fs.f_bsize > 0);
+  CHECK_ERR(statfs("none", &fs), ENOENT);
+  CHECK_ERR(fstatfs(-1, &fs), EBADF);
+
+  /* sendfile between files; flock */
+  CHECK_INT(write(fd, "0123456789", 10), 10);
+  int out = open("copy.txt", O_CREAT | O_RDWR | O_TRUNC, 0600);
+  off_t off = 2;
+  CHECK_INT(sendfile(out, fd, &off, 5), 5);
+  CHECK_INT(off, 7);
+  char buf[16] = {0};
+  CHECK_INT(pread(out, buf, sizeof buf, 0), 5);
+  CHECK_STR(buf, "23456");
+  CHECK_ERR(sendfile(out, -1, &off, 5), EBADF);
+  CHECK_INT(flock(fd, LOCK_EX | LOCK_NB), 0);
+  int again = open("a.txt", O_RDONLY);
+  CHECK_ERR(flock(again, LOCK_SH | LOCK_NB), EWOULDBLOCK);
+  CHECK_INT(flock(fd, LOCK_UN), 0);
+  CHECK_INT(flock(again, LOCK_SH | LOCK_NB), 0);
+  close(again);
+  CHECK_ERR(flock(fd, 0), EINVAL);
+
+  /* the versioned stat entry points ignore their version */
+  struct stat a, b;
+  CHECK_INT(fstat(fd, &a), 0);
+  CHECK_INT(__fxstat(1, fd, &b), 0);
+  CHECK_INT(b.st_ino, a.st_ino);
+  CHECK_INT(__xstat(0, "a.txt", &b), 0);
+  CHECK_INT(b.st_ino, a.st_ino);
+  CHECK_INT(__lxstat(3, "link", &b), 0);
+  CHECK(S_ISLNK(b.st_mode));
+  CHECK_INT(__fxstatat(1, AT_FDCWD, "link", &b, 0), 0);
+  CHECK_INT(b.st_ino, a.st_ino);
+  dev_t dev = 0;
+  CHECK_INT(__xmknod(0, "fifo3", S_IFIFO | 0600, &dev), 0);
+  CHECK_INT(__xmknodat(0, AT_FDCWD, "fifo4", S_IFIFO | 0600, &dev), 0);
+  CHECK_ERR(mknodat(AT_FDCWD, "fifo4", S_IFIFO | 0600, 0), EEXIST);
+
+  /* seeking what cannot seek, truncating what cannot be truncated */
+  int p[2];
+  pipe(p);
+  CHECK_ERR(lseek(p[0], 0, SEEK_SET), ESPIPE);
+  CHECK_ERR(pread(p[0], buf, 1, 0), ESPIPE);
+  CHECK_ERR(ftruncate(p[1], 0), EINVAL);
+  CHECK_ERR(lseek(fd, -1, SEEK_SET), EINVAL);
+  CHECK_ERR(truncate("none", 0), ENOENT);
+  CHECK_ERR(truncate("a.txt", -1), EINVAL);
+  close(p[0]);
+  close(p[1]);
+  close(out);
+  close(fd);
+
+  CHECK_INT(umask(077), 022);
+  CHECK_INT(umask(022), 077);
+  sync();
+  errno = 0;
+  int r = acct(0);             /* turning accounting off needs the privilege */
+  CHECK(r == 0 || (r == -1 && errno == EPERM));
+  CHECK_INT(in_child(new_session), 0);
+  CHECK_INT(in_child(new_group), 0);
+}
+
 int main(void) {
   test_open_read_write();
   test_stat_family();
   test_links_and_names();
   test_descriptors();
   test_times();
+  test_more_wrappers();
   test_cwd_and_fs();
   return check_finish();
 }
