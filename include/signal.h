@@ -43,10 +43,14 @@ typedef __tarn_uid_t uid_t;
 
 #if defined(_BSD_SOURCE)
 #define NSIG _NSIG
+#define SIGCLD SIGCHLD
+#define sigmask(s) (1UL << ((s) - 1))
 typedef void (*sig_t)(int);
 #endif
 #if defined(_GNU_SOURCE)
 typedef void (*sighandler_t)(int);
+typedef void (*__sighandler_t)(int);
+typedef union sigval sigval_t;
 #endif
 
 __TARN_BEGIN_DECLS
