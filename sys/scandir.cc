@@ -5,39 +5,6 @@
 #include <string.h>
 #include "runtime/syscall.h"
 
-namespace {
-using compare_fn = int (*)(const struct dirent**, const struct dirent**);
-
-// Heap sort of the entry pointers.
-inline bool less(compare_fn compar, struct dirent* a, struct dirent* b) {
-  return compar(const_cast<const struct dirent**>(&a), const_cast<const struct dirent**>(&b)) < 0;
-}
-
-void sift_down(struct dirent** v, size_t root, size_t n, compare_fn compar) {
-  for (;;) {
-    size_t child = 2 * root + 1;
-    if (child >= n) return;
-    if (child + 1 < n && less(compar, v[child], v[child + 1])) child++;
-    if (!less(compar, v[root], v[child])) return;
-    struct dirent* t = v[root];
-    v[root] = v[child];
-    v[child] = t;
-    root = child;
-  }
-}
-
-void sort_entries(struct dirent** v, size_t n, compare_fn compar) {
-  for (size_t i = n / 2; i-- > 0;) sift_down(v, i, n, compar);
-  for (size_t end = n; end > 1;) {
-    end--;
-    struct dirent* t = v[0];
-    v[0] = v[end];
-    v[end] = t;
-    sift_down(v, 0, end, compar);
-  }
-}
-}  // namespace
-
 extern "C" int scandir(const char* path, struct dirent*** list, int (*filter)(const struct dirent*),
                        int (*compar)(const struct dirent**, const struct dirent**)) {
   DIR* d = opendir(path);
@@ -91,7 +58,7 @@ extern "C" int scandir(const char* path, struct dirent*** list, int (*filter)(co
     return -1;
   }
   if (compar)
-    sort_entries(names, count, compar);
+    qsort(names, count, sizeof *names, reinterpret_cast<int (*)(const void*, const void*)>(compar));
   *list = names;
   tarn::set_errno(saved);
   return static_cast<int>(count);
