@@ -6,6 +6,7 @@
 #include <bits/wchar_t.h>
 #include <bits/wint.h>
 #include <bits/mbstate.h>
+#include <bits/file.h>
 
 #ifndef __TARN_SIZE_T_DEFINED
 #define __TARN_SIZE_T_DEFINED
@@ -81,6 +82,35 @@ size_t wcsnrtombs(char *__TARN_RESTRICT, const wchar_t **__TARN_RESTRICT, size_t
 #endif
 
 /* ---- Wide-character streams ---- */
+int fwide(FILE *, int) __TARN_NOTHROW;
+wint_t fgetwc(FILE *) __TARN_NOTHROW;
+wint_t getwc(FILE *) __TARN_NOTHROW;
+wint_t getwchar(void) __TARN_NOTHROW;
+wchar_t *fgetws(wchar_t *__TARN_RESTRICT, int, FILE *__TARN_RESTRICT) __TARN_NOTHROW;
+wint_t fputwc(wchar_t, FILE *) __TARN_NOTHROW;
+wint_t putwc(wchar_t, FILE *) __TARN_NOTHROW;
+wint_t putwchar(wchar_t) __TARN_NOTHROW;
+int fputws(const wchar_t *__TARN_RESTRICT, FILE *__TARN_RESTRICT) __TARN_NOTHROW;
+wint_t ungetwc(wint_t, FILE *) __TARN_NOTHROW;
+int fwprintf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int wprintf(const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int swprintf(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int vfwprintf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int vwprintf(const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int vswprintf(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+#if defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 200809L
+FILE *open_wmemstream(wchar_t **, size_t *) __TARN_NOTHROW;
+#endif
+#if defined(_GNU_SOURCE)
+wint_t fgetwc_unlocked(FILE *) __TARN_NOTHROW;
+wint_t getwc_unlocked(FILE *) __TARN_NOTHROW;
+wint_t getwchar_unlocked(void) __TARN_NOTHROW;
+wchar_t *fgetws_unlocked(wchar_t *__TARN_RESTRICT, int, FILE *__TARN_RESTRICT) __TARN_NOTHROW;
+wint_t fputwc_unlocked(wchar_t, FILE *) __TARN_NOTHROW;
+wint_t putwc_unlocked(wchar_t, FILE *) __TARN_NOTHROW;
+wint_t putwchar_unlocked(wchar_t) __TARN_NOTHROW;
+int fputws_unlocked(const wchar_t *__TARN_RESTRICT, FILE *__TARN_RESTRICT) __TARN_NOTHROW;
+#endif
 
 __TARN_END_DECLS
 

@@ -3,15 +3,15 @@
 // Both directions load everything a step needs before storing it, so
 // copy_forward is correct whenever dst lies below src (or the ranges are
 // disjoint) and copy_backward whenever dst lies above src.  They use only
-// SSE2 and the string-move instruction and read no global data.
+// SSE2, or AVX2 when the processor has it, and read no data that needs
+// relocation.
 #pragma once
 
+#include "string/cpu.h"
+#include "string/simd.h"
 #include "string/vec.h"
 
 namespace tarn {
-
-// From this size on the processor's string-move instruction wins.
-inline constexpr size_t rep_move_threshold = 2048;
 
 // n <= 128: every byte is loaded before any is stored, so any overlap works.
 [[gnu::always_inline]] inline void copy_small(unsigned char* d, const unsigned char* s, size_t n) {
@@ -60,66 +60,76 @@ inline constexpr size_t rep_move_threshold = 2048;
   store(d + n - 16, b3);
 }
 
-// n > 128, dst below src or disjoint.
-[[gnu::always_inline]] inline void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n) {
-  using namespace vec;
-  if (n >= rep_move_threshold) {
-    // Byte-granular string move: correct for a destination below the
-    // source even when they overlap.
-    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
-    return;
-  }
-  v128 head = load(s);
-  v128 t0 = load(s + n - 64), t1 = load(s + n - 48), t2 = load(s + n - 32), t3 = load(s + n - 16);
-  size_t skew = 16 - (reinterpret_cast<uintptr_t>(d) & 15);
+// n >= 4 * V::width, dst below src or disjoint: aligned stores of four
+// vectors per step, head and tail stored last from values loaded first.
+template <class V>
+TARN_INLINE void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n) {
+  constexpr size_t w = V::width;
+  auto head = V::load(s);
+  auto t0 = V::load(s + n - 4 * w), t1 = V::load(s + n - 3 * w);
+  auto t2 = V::load(s + n - 2 * w), t3 = V::load(s + n - w);
+  size_t skew = w - (reinterpret_cast<uintptr_t>(d) & (w - 1));
   unsigned char* dp = d + skew;
   const unsigned char* sp = s + skew;
-  unsigned char* stop = d + n - 64;
+  unsigned char* stop = d + n - 4 * w;
   while (dp < stop) {
-    v128 x0 = load(sp), x1 = load(sp + 16), x2 = load(sp + 32), x3 = load(sp + 48);
-    store_aligned(dp, x0);
-    store_aligned(dp + 16, x1);
-    store_aligned(dp + 32, x2);
-    store_aligned(dp + 48, x3);
-    dp += 64;
-    sp += 64;
+    auto x0 = V::load(sp), x1 = V::load(sp + w), x2 = V::load(sp + 2 * w), x3 = V::load(sp + 3 * w);
+    V::store_aligned(dp, x0);
+    V::store_aligned(dp + w, x1);
+    V::store_aligned(dp + 2 * w, x2);
+    V::store_aligned(dp + 3 * w, x3);
+    dp += 4 * w;
+    sp += 4 * w;
   }
-  store(d + n - 64, t0);
-  store(d + n - 48, t1);
-  store(d + n - 32, t2);
-  store(d + n - 16, t3);
-  store(d, head);
+  V::store(d + n - 4 * w, t0);
+  V::store(d + n - 3 * w, t1);
+  V::store(d + n - 2 * w, t2);
+  V::store(d + n - w, t3);
+  V::store(d, head);
 }
 
-// n > 128, dst above src.
-[[gnu::always_inline]] inline void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n) {
-  using namespace vec;
-  v128 h0 = load(s), h1 = load(s + 16), h2 = load(s + 32), h3 = load(s + 48);
-  v128 tail = load(s + n - 16);
-  unsigned char* ep = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(d + n) & ~uintptr_t{15});
+// n >= 4 * V::width, dst above src.
+template <class V>
+TARN_INLINE void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n) {
+  constexpr size_t w = V::width;
+  auto h0 = V::load(s), h1 = V::load(s + w), h2 = V::load(s + 2 * w), h3 = V::load(s + 3 * w);
+  auto tail = V::load(s + n - w);
+  unsigned char* ep = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(d + n) & ~uintptr_t{w - 1});
   const unsigned char* sp = s + (ep - d);
-  unsigned char* stop = d + 64;
+  unsigned char* stop = d + 4 * w;
   while (ep > stop) {
-    ep -= 64;
-    sp -= 64;
-    v128 x0 = load(sp), x1 = load(sp + 16), x2 = load(sp + 32), x3 = load(sp + 48);
-    store_aligned(ep + 48, x3);
-    store_aligned(ep + 32, x2);
-    store_aligned(ep + 16, x1);
-    store_aligned(ep, x0);
+    ep -= 4 * w;
+    sp -= 4 * w;
+    auto x0 = V::load(sp), x1 = V::load(sp + w), x2 = V::load(sp + 2 * w), x3 = V::load(sp + 3 * w);
+    V::store_aligned(ep + 3 * w, x3);
+    V::store_aligned(ep + 2 * w, x2);
+    V::store_aligned(ep + w, x1);
+    V::store_aligned(ep, x0);
   }
-  store(d + n - 16, tail);
-  store(d, h0);
-  store(d + 16, h1);
-  store(d + 32, h2);
-  store(d + 48, h3);
+  V::store(d + n - w, tail);
+  V::store(d, h0);
+  V::store(d + w, h1);
+  V::store(d + 2 * w, h2);
+  V::store(d + 3 * w, h3);
+}
+
+// The AVX2 forms, in string/avx2.cc (n > 128).
+#pragma GCC visibility push(hidden)
+namespace avx2 {
+void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n);
+void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n);
+}  // namespace avx2
+#pragma GCC visibility pop
+
+TARN_INLINE void copy_forward_large_any(unsigned char* d, const unsigned char* s, size_t n) {
+  dispatch([=] { avx2::copy_forward_large(d, s, n); }, [=] { copy_forward_large<simd::sse2>(d, s, n); });
 }
 
 [[gnu::always_inline]] inline void copy_forward(unsigned char* d, const unsigned char* s, size_t n) {
   if (n <= 128)
     copy_small(d, s, n);
   else
-    copy_forward_large(d, s, n);
+    copy_forward_large_any(d, s, n);
 }
 
 }  // namespace tarn

@@ -1,32 +1,48 @@
-// memchr, rawmemchr, memrchr and strnlen.
+// memchr, rawmemchr, memrchr and strnlen (kernels in string/scan.h).
 #include <string.h>
 
+#include "string/compare.h"
+#include "string/cpu.h"
 #include "string/scan.h"
 
 namespace {
 
-struct equal_to {
-  tarn::vec::v128 v;
-  [[gnu::always_inline]] tarn::vec::v128 operator()(tarn::vec::v128 x) const { return _mm_cmpeq_epi8(x, v); }
-};
+using tarn::simd::match_byte;
+using tarn::simd::sse2;
 
-inline equal_to equal(int c) { return {_mm_set1_epi8(static_cast<char>(c))}; }
+TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
+  match_byte<sse2> match(c);
+  // The first aligned block settles short objects without dispatch.
+  uintptr_t off = reinterpret_cast<uintptr_t>(s) & 15;
+  if (n <= 16 - off) {
+    if (n == 0) return nullptr;
+    uint32_t m = (sse2::mask(match(sse2::load_aligned(s - off))) >> off) & tarn::simd::low_bits(n);
+    return m ? s + tarn::simd::ctz(m) : nullptr;
+  }
+  return tarn::dispatch([=] { return tarn::avx2::find_byte_n(s, c, n); },
+                        [=] { return tarn::scan_forward_n<sse2>(s, n, match); });
+}
 
 }  // namespace
 
 extern "C" void* memchr(const void* s, int c, size_t n) noexcept {
-  return const_cast<char*>(tarn::scan_forward_n(static_cast<const char*>(s), n, equal(c)));
+  return const_cast<char*>(find_n(static_cast<const char*>(s), c, n));
 }
 
 extern "C" void* rawmemchr(const void* s, int c) noexcept {
-  return const_cast<char*>(tarn::scan_forward(static_cast<const char*>(s), equal(c)));
+  auto p = static_cast<const char*>(s);
+  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_byte(p, c); },
+                                          [=] { return tarn::scan_forward<sse2>(p, match_byte<sse2>(c)); }));
 }
 
 extern "C" void* memrchr(const void* s, int c, size_t n) noexcept {
-  return const_cast<char*>(tarn::scan_backward_n(static_cast<const char*>(s), n, equal(c)));
+  auto p = static_cast<const char*>(s);
+  if (n <= 16) return const_cast<char*>(tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)));
+  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_last_byte_n(p, c, n); },
+                                          [=] { return tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)); }));
 }
 
 extern "C" size_t strnlen(const char* s, size_t n) noexcept {
-  const char* z = tarn::scan_forward_n(s, n, equal(0));
+  const char* z = find_n(s, 0, n);
   return z ? static_cast<size_t>(z - s) : n;
 }

@@ -3,18 +3,19 @@
 #include <string.h>
 #include <strings.h>
 
-#include "string/vec.h"
+#include "string/compare.h"
+#include "string/cpu.h"
 
 namespace {
 
 template <class W>
-[[gnu::always_inline]] inline int word_diff(const unsigned char* a, const unsigned char* b, W x, W y) {
+TARN_INLINE int word_diff(const unsigned char* a, const unsigned char* b, W x, W y) {
   // Little-endian: the lowest set bit of x ^ y is in the first differing byte.
-  unsigned i = tarn::vec::ctz(static_cast<unsigned long>(x ^ y)) / 8;
+  unsigned i = tarn::simd::ctz(static_cast<uint64_t>(x ^ y)) / 8;
   return a[i] - b[i];
 }
 
-[[gnu::always_inline]] inline int compare(const unsigned char* a, const unsigned char* b, size_t n) {
+TARN_INLINE int compare(const unsigned char* a, const unsigned char* b, size_t n) {
   using namespace tarn::vec;
   if (n < 16) {
     if (n >= 8) {
@@ -37,31 +38,10 @@ template <class W>
       if (a[i] != b[i]) return a[i] - b[i];
     return 0;
   }
-  size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    v128 e0 = _mm_cmpeq_epi8(load(a + i), load(b + i));
-    v128 e1 = _mm_cmpeq_epi8(load(a + i + 16), load(b + i + 16));
-    v128 e2 = _mm_cmpeq_epi8(load(a + i + 32), load(b + i + 32));
-    v128 e3 = _mm_cmpeq_epi8(load(a + i + 48), load(b + i + 48));
-    v128 all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
-    if (static_cast<unsigned>(_mm_movemask_epi8(all)) != 0xffff) break;
-  }
-  for (; i + 16 <= n; i += 16) {
-    unsigned m = eq_mask(load(a + i), load(b + i)) ^ 0xffff;
-    if (m) {
-      i += ctz(m);
-      return a[i] - b[i];
-    }
-  }
-  if (i < n) {
-    i = n - 16;
-    unsigned m = eq_mask(load(a + i), load(b + i)) ^ 0xffff;
-    if (m) {
-      i += ctz(m);
-      return a[i] - b[i];
-    }
-  }
-  return 0;
+  using tarn::simd::sse2;
+  if (n < 64) return tarn::compare_blocks<sse2>(a, b, n);
+  return tarn::dispatch([=] { return tarn::avx2::compare_blocks(a, b, n); },
+                        [=] { return tarn::compare_blocks<sse2>(a, b, n); });
 }
 
 }  // namespace

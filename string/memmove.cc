@@ -6,14 +6,15 @@
 
 namespace {
 
-[[gnu::always_inline]] inline void move_bytes(unsigned char* d, const unsigned char* s, size_t n) {
+TARN_INLINE void move_bytes(unsigned char* d, const unsigned char* s, size_t n) {
   if (n <= 128) {
     tarn::copy_small(d, s, n);
   } else if (static_cast<size_t>(d - s) >= n) {
     // Destination below the source, or no overlap at all.
-    tarn::copy_forward_large(d, s, n);
+    tarn::copy_forward_large_any(d, s, n);
   } else {
-    tarn::copy_backward_large(d, s, n);
+    tarn::dispatch([=] { tarn::avx2::copy_backward_large(d, s, n); },
+                   [=] { tarn::copy_backward_large<tarn::simd::sse2>(d, s, n); });
   }
 }
 

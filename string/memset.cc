@@ -2,14 +2,13 @@
 #include <string.h>
 #include <strings.h>
 
+#include "string/cpu.h"
+#include "string/fill.h"
 #include "string/vec.h"
 
 namespace {
 
-// From this size on the processor's string-store instruction wins.
-constexpr size_t rep_store_threshold = 2048;
-
-[[gnu::always_inline]] inline void fill(unsigned char* d, int c, size_t n) {
+TARN_INLINE void fill(unsigned char* d, int c, size_t n) {
   using namespace tarn::vec;
   if (n <= 16) {
     uint64_t w = static_cast<unsigned char>(c) * ones;
@@ -51,24 +50,7 @@ constexpr size_t rep_store_threshold = 2048;
     store(d + n - 16, v);
     return;
   }
-  if (n >= rep_store_threshold) {
-    asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(c) : "memory");
-    return;
-  }
-  store(d, v);
-  unsigned char* p = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(d) + 16) & ~uintptr_t{15});
-  unsigned char* stop = d + n - 64;
-  while (p < stop) {
-    store_aligned(p, v);
-    store_aligned(p + 16, v);
-    store_aligned(p + 32, v);
-    store_aligned(p + 48, v);
-    p += 64;
-  }
-  store(d + n - 64, v);
-  store(d + n - 48, v);
-  store(d + n - 32, v);
-  store(d + n - 16, v);
+  tarn::dispatch([=] { tarn::avx2::fill_large(d, c, n); }, [=] { tarn::fill_large<tarn::simd::sse2>(d, c, n); });
 }
 
 }  // namespace

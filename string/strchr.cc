@@ -2,18 +2,29 @@
 #include <string.h>
 #include <strings.h>
 
+#include "string/compare.h"
+#include "string/cpu.h"
 #include "string/scan.h"
 
-extern "C" char* strchrnul(const char* s, int c) noexcept {
-  using tarn::vec::v128;
+namespace {
+
+TARN_INLINE char* find_char_or_nul(const char* s, int c) {
+  using tarn::simd::sse2;
   if (static_cast<unsigned char>(c) == 0) return const_cast<char*>(s) + strlen(s);
-  v128 v = _mm_set1_epi8(static_cast<char>(c)), zero = _mm_setzero_si128();
-  return const_cast<char*>(tarn::scan_forward(
-      s, [v, zero](v128 x) { return _mm_or_si128(_mm_cmpeq_epi8(x, v), _mm_cmpeq_epi8(x, zero)); }));
+  tarn::simd::match_byte_or_zero<sse2> match(c);
+  uintptr_t off = reinterpret_cast<uintptr_t>(s) & 15;
+  uint32_t m = sse2::mask(match(sse2::load_aligned(s - off))) >> off;
+  if (m) return const_cast<char*>(s) + tarn::simd::ctz(m);
+  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_byte_or_zero(s, c); },
+                                          [=] { return tarn::scan_forward<sse2>(s, match); }));
 }
 
+}  // namespace
+
+extern "C" char* strchrnul(const char* s, int c) noexcept { return find_char_or_nul(s, c); }
+
 extern "C" char* strchr(const char* s, int c) noexcept {
-  char* p = strchrnul(s, c);
+  char* p = find_char_or_nul(s, c);
   return *p == static_cast<char>(c) ? p : nullptr;
 }
 

@@ -1,53 +1,38 @@
-// strcpy, stpcpy and strcat.
-//
-// The source is read 16 bytes at a time while a load cannot reach into the
-// next page; a block without a terminator is stored whole, and the last
-// block is finished with exactly the bytes up to and including the
-// terminator, so nothing past it is written.
+// strcpy, stpcpy and strcat (kernel in string/compare.h).
 #include <string.h>
 
-#include "string/copy.h"
+#include "string/compare.h"
+#include "string/cpu.h"
 
 namespace {
 
-[[gnu::always_inline]] inline char* copy_string(char* dst, const char* src) {
-  using namespace tarn::vec;
-  auto d = reinterpret_cast<unsigned char*>(dst);
-  auto s = reinterpret_cast<const unsigned char*>(src);
-  for (;;) {
-    if ((reinterpret_cast<uintptr_t>(s) & 4095) <= 4096 - 16) {
-      v128 x = load(s);
-      unsigned m = zero_mask(x);
-      if (m) {
-        size_t k = ctz(m) + 1;
-        tarn::copy_small(d, s, k);
-        return reinterpret_cast<char*>(d + k - 1);
-      }
-      store(d, x);
-      d += 16;
-      s += 16;
-    } else {
-      for (int i = 0; i < 16; i++) {
-        if ((*d = *s) == 0) return reinterpret_cast<char*>(d);
-        d++;
-        s++;
-      }
+TARN_INLINE char* copy(char* d, const char* s) {
+  auto dp = reinterpret_cast<unsigned char*>(d);
+  auto sp = reinterpret_cast<const unsigned char*>(s);
+  using tarn::simd::sse2;
+  // Strings that end within 16 bytes need no dispatch.
+  if (tarn::page_room(sp, 16)) {
+    uint32_t m = sse2::mask(sse2::eq(sse2::load(sp), sse2::zero()));
+    if (m) {
+      size_t k = tarn::simd::ctz(m);
+      tarn::copy_small(dp, sp, k + 1);
+      return d + k;
     }
   }
+  return tarn::dispatch([=] { return tarn::avx2::copy_string(dp, sp); },
+                        [=] { return tarn::copy_string<sse2>(dp, sp); });
 }
 
 }  // namespace
 
-extern "C" char* stpcpy(char* __restrict dst, const char* __restrict src) noexcept {
-  return copy_string(dst, src);
-}
+extern "C" char* stpcpy(char* __restrict dst, const char* __restrict src) noexcept { return copy(dst, src); }
 
 extern "C" char* strcpy(char* __restrict dst, const char* __restrict src) noexcept {
-  copy_string(dst, src);
+  copy(dst, src);
   return dst;
 }
 
 extern "C" char* strcat(char* __restrict dst, const char* __restrict src) noexcept {
-  copy_string(dst + strlen(dst), src);
+  copy(dst + strlen(dst), src);
   return dst;
 }

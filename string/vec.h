@@ -12,35 +12,35 @@ namespace tarn::vec {
 
 using v128 = __m128i;
 
-inline v128 load(const void* p) { return _mm_loadu_si128(static_cast<const v128*>(p)); }
-inline v128 load_aligned(const void* p) { return _mm_load_si128(static_cast<const v128*>(p)); }
-inline void store(void* p, v128 v) { _mm_storeu_si128(static_cast<v128*>(p), v); }
-inline void store_aligned(void* p, v128 v) { _mm_store_si128(static_cast<v128*>(p), v); }
+[[gnu::always_inline]] inline v128 load(const void* p) { return _mm_loadu_si128(static_cast<const v128*>(p)); }
+[[gnu::always_inline]] inline v128 load_aligned(const void* p) { return _mm_load_si128(static_cast<const v128*>(p)); }
+[[gnu::always_inline]] inline void store(void* p, v128 v) { _mm_storeu_si128(static_cast<v128*>(p), v); }
+[[gnu::always_inline]] inline void store_aligned(void* p, v128 v) { _mm_store_si128(static_cast<v128*>(p), v); }
 
 // Bit i set when byte i of a equals byte i of b.
-inline unsigned eq_mask(v128 a, v128 b) {
+[[gnu::always_inline]] inline unsigned eq_mask(v128 a, v128 b) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
 }
-inline unsigned zero_mask(v128 a) { return eq_mask(a, _mm_setzero_si128()); }
+[[gnu::always_inline]] inline unsigned zero_mask(v128 a) { return eq_mask(a, _mm_setzero_si128()); }
 
 template <class T>
-inline T load_word(const void* p) {
+[[gnu::always_inline]] inline T load_word(const void* p) {
   T v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
 template <class T>
-inline void store_word(void* p, T v) {
+[[gnu::always_inline]] inline void store_word(void* p, T v) {
   __builtin_memcpy(p, &v, sizeof v);
 }
 
-inline unsigned ctz(unsigned long x) { return static_cast<unsigned>(__builtin_ctzl(x)); }
-inline unsigned clz(unsigned long x) { return static_cast<unsigned>(__builtin_clzl(x)); }
+[[gnu::always_inline]] inline unsigned ctz(unsigned long x) { return static_cast<unsigned>(__builtin_ctzl(x)); }
+[[gnu::always_inline]] inline unsigned clz(unsigned long x) { return static_cast<unsigned>(__builtin_clzl(x)); }
 
 // Word-at-a-time tests on 64-bit words.
 inline constexpr uint64_t ones = 0x0101010101010101ull;
 inline constexpr uint64_t highs = 0x8080808080808080ull;
-inline bool has_zero(uint64_t x) { return ((x - ones) & ~x & highs) != 0; }
-inline bool has_byte(uint64_t x, uint64_t pattern) { return has_zero(x ^ pattern); }
+[[gnu::always_inline]] inline bool has_zero(uint64_t x) { return ((x - ones) & ~x & highs) != 0; }
+[[gnu::always_inline]] inline bool has_byte(uint64_t x, uint64_t pattern) { return has_zero(x ^ pattern); }
 
 }  // namespace tarn::vec

@@ -1,0 +1,35 @@
+// The AVX2 instances of the string kernels.  This is the only file built
+// with -mavx2 (string/flags.mk); its functions run only after use_avx2()
+// has found the instructions, and every helper they use is inlined, so no
+// AVX2 code leaks into a routine shared with older processors.
+#include "string/compare.h"
+#include "string/copy.h"
+#include "string/fill.h"
+#include "string/scan.h"
+
+#ifndef __AVX2__
+#error "string/avx2.cc must be built with -mavx2"
+#endif
+
+namespace tarn::avx2 {
+
+using V = simd::avx2;
+
+void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n) { tarn::copy_forward_large<V>(d, s, n); }
+void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n) { tarn::copy_backward_large<V>(d, s, n); }
+void fill_large(unsigned char* d, int c, size_t n) { tarn::fill_large<V>(d, c, n); }
+int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) { return tarn::compare_blocks<V>(a, b, n); }
+int compare_strings(const unsigned char* a, const unsigned char* b) { return tarn::compare_strings<V>(a, b); }
+int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n) {
+  return tarn::compare_strings_n<V>(a, b, n);
+}
+char* copy_string(unsigned char* d, const unsigned char* s) { return tarn::copy_string<V>(d, s); }
+size_t string_length(const char* s) { return tarn::string_length<V>(s); }
+const char* find_byte_n(const char* s, int c, size_t n) { return scan_forward_n<V>(s, n, simd::match_byte<V>(c)); }
+const char* find_byte(const char* s, int c) { return scan_forward<V>(s, simd::match_byte<V>(c)); }
+const char* find_last_byte_n(const char* s, int c, size_t n) {
+  return scan_backward_n<V>(s, n, simd::match_byte<V>(c));
+}
+const char* find_byte_or_zero(const char* s, int c) { return scan_forward<V>(s, simd::match_byte_or_zero<V>(c)); }
+
+}  // namespace tarn::avx2

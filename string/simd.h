@@ -1,0 +1,76 @@
+// Vector policies for the string kernels: one algorithm, written once
+// against V, runs with 16-byte SSE2 vectors everywhere and with 32-byte
+// AVX2 vectors in string/avx2.cc, the one file built with -mavx2.
+//
+// Every member is always inlined, so no out-of-line copy built with AVX2
+// instructions can be shared with code that runs on older processors.
+#pragma once
+
+#include <immintrin.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#define TARN_INLINE [[gnu::always_inline]] inline
+
+namespace tarn::simd {
+
+struct sse2 {
+  using v = __m128i;
+  static constexpr size_t width = 16;
+  TARN_INLINE static v load(const void* p) { return _mm_loadu_si128(static_cast<const v*>(p)); }
+  TARN_INLINE static v load_aligned(const void* p) { return _mm_load_si128(static_cast<const v*>(p)); }
+  TARN_INLINE static void store(void* p, v x) { _mm_storeu_si128(static_cast<v*>(p), x); }
+  TARN_INLINE static void store_aligned(void* p, v x) { _mm_store_si128(static_cast<v*>(p), x); }
+  TARN_INLINE static v eq(v a, v b) { return _mm_cmpeq_epi8(a, b); }
+  TARN_INLINE static v either(v a, v b) { return _mm_or_si128(a, b); }
+  TARN_INLINE static v both(v a, v b) { return _mm_and_si128(a, b); }
+  TARN_INLINE static v differ(v a, v b) { return _mm_xor_si128(a, b); }
+  TARN_INLINE static v min(v a, v b) { return _mm_min_epu8(a, b); }
+  TARN_INLINE static v splat(int c) { return _mm_set1_epi8(static_cast<char>(c)); }
+  TARN_INLINE static v zero() { return _mm_setzero_si128(); }
+  TARN_INLINE static uint32_t mask(v a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+  static constexpr uint32_t all = 0xffff;
+};
+
+#ifdef __AVX2__
+struct avx2 {
+  using v = __m256i;
+  static constexpr size_t width = 32;
+  TARN_INLINE static v load(const void* p) { return _mm256_loadu_si256(static_cast<const v*>(p)); }
+  TARN_INLINE static v load_aligned(const void* p) { return _mm256_load_si256(static_cast<const v*>(p)); }
+  TARN_INLINE static void store(void* p, v x) { _mm256_storeu_si256(static_cast<v*>(p), x); }
+  TARN_INLINE static void store_aligned(void* p, v x) { _mm256_store_si256(static_cast<v*>(p), x); }
+  TARN_INLINE static v eq(v a, v b) { return _mm256_cmpeq_epi8(a, b); }
+  TARN_INLINE static v either(v a, v b) { return _mm256_or_si256(a, b); }
+  TARN_INLINE static v both(v a, v b) { return _mm256_and_si256(a, b); }
+  TARN_INLINE static v differ(v a, v b) { return _mm256_xor_si256(a, b); }
+  TARN_INLINE static v min(v a, v b) { return _mm256_min_epu8(a, b); }
+  TARN_INLINE static v splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+  TARN_INLINE static v zero() { return _mm256_setzero_si256(); }
+  TARN_INLINE static uint32_t mask(v a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+  static constexpr uint32_t all = 0xffffffffu;
+};
+#endif
+
+TARN_INLINE unsigned ctz(uint64_t x) { return static_cast<unsigned>(__builtin_ctzll(x)); }
+TARN_INLINE unsigned top_bit(uint32_t x) { return 31 - static_cast<unsigned>(__builtin_clz(x)); }
+// Bits [0, n) set, n <= 32.
+TARN_INLINE uint32_t low_bits(size_t n) { return n >= 32 ? 0xffffffffu : (uint32_t{1} << n) - 1; }
+
+// Block predicates.
+template <class V>
+struct match_byte {
+  typename V::v c;
+  TARN_INLINE explicit match_byte(int ch) : c(V::splat(ch)) {}
+  TARN_INLINE typename V::v operator()(typename V::v x) const { return V::eq(x, c); }
+};
+
+template <class V>
+struct match_byte_or_zero {
+  typename V::v c;
+  TARN_INLINE explicit match_byte_or_zero(int ch) : c(V::splat(ch)) {}
+  // min(x ^ c, x) is zero exactly where x is c or zero.
+  TARN_INLINE typename V::v operator()(typename V::v x) const { return V::eq(V::min(V::differ(x, c), x), V::zero()); }
+};
+
+}  // namespace tarn::simd
