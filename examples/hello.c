@@ -1,6 +1,5 @@
-#include <unistd.h>
+#include <stdio.h>
 
 int main(void) {
-  static const char msg[] = "Hello from tarn!\n";
-  return syscall(1, 1, msg, sizeof msg - 1) == sizeof msg - 1 ? 0 : 1;
+  return puts("Hello from tarn!") < 0;
 }
