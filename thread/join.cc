@@ -1,0 +1,61 @@
+// Joining and detaching threads; thread identity.
+#include <errno.h>
+#include <pthread.h>
+#include <time.h>
+#include "runtime/lock.h"
+#include "runtime/atomic.h"
+#include "runtime/state.h"
+#include "runtime/syscall.h"
+#include "runtime/thread.h"
+
+using namespace tarn;
+
+extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct timespec* at) {
+  auto* td = reinterpret_cast<thread_descriptor*>(t);
+  pthread_testcancel();
+  int saved;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved);
+  // An enabled state stays enabled (the wait is a cancellation point); a
+  // masked one becomes disabled for the wait.
+  if (saved == PTHREAD_CANCEL_ENABLE) pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+  int r = 0, state;
+  while ((state = atomic_load(&td->join_state)) != join_exited && r != ETIMEDOUT && r != EINVAL) {
+    // Joining a detached thread is a contract violation.
+    if (state >= join_detached) crash();
+    r = futex_timed_wait_cancellable(&td->join_state, state, CLOCK_REALTIME, at, true);
+  }
+  pthread_setcancelstate(saved, nullptr);
+  if (r == ETIMEDOUT || r == EINVAL) return r;
+  // The thread's stack is in use until the kernel has released the list lock.
+  thread_list_lock_await();
+  if (result) *result = td->exit_value;
+  if (td->map_start) {
+    vm_section_wait();
+    sys(SYS_munmap, td->map_start, td->map_length);
+  }
+  return 0;
+}
+
+extern "C" int pthread_join(pthread_t t, void** result) { return pthread_timedjoin_np(t, result, nullptr); }
+
+extern "C" int pthread_tryjoin_np(pthread_t t, void** result) noexcept {
+  auto* td = reinterpret_cast<thread_descriptor*>(t);
+  if (atomic_load(&td->join_state) == join_joinable) return EBUSY;
+  return pthread_timedjoin_np(t, result, nullptr);
+}
+
+extern "C" int pthread_detach(pthread_t t) noexcept {
+  auto* td = reinterpret_cast<thread_descriptor*>(t);
+  if (atomic_cas(&td->join_state, int{join_joinable}, int{join_detached}) != join_joinable) {
+    // Already ending: release its memory now.
+    int saved;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved);
+    pthread_join(t, nullptr);
+    pthread_setcancelstate(saved, nullptr);
+  }
+  return 0;
+}
+
+extern "C" pthread_t pthread_self() noexcept { return reinterpret_cast<pthread_t>(current_thread()); }
+
+extern "C" int pthread_equal(pthread_t a, pthread_t b) noexcept { return a == b; }
