@@ -1,5 +1,6 @@
 // Wrappers that pass their arguments to the system call of the same name.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -43,8 +44,7 @@ ssize_t readlink(const char* __restrict path, char* __restrict buf, size_t size)
 ssize_t readlinkat(int fd, const char* __restrict path, char* __restrict buf, size_t size) noexcept {
   return syscall_result(sys(SYS_readlinkat, fd, path, buf, size));
 }
-// Declared by stdio.h.
-__attribute__((visibility("default"))) int renameat(int old_fd, const char* old_path, int new_fd, const char* new_path) noexcept {
+int renameat(int old_fd, const char* old_path, int new_fd, const char* new_path) noexcept {
   return call(SYS_renameat, old_fd, old_path, new_fd, new_path);
 }
 int rmdir(const char* path) noexcept { return call(SYS_rmdir, path); }

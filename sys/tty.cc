@@ -1,5 +1,6 @@
 // isatty, ttyname, ttyname_r, ctermid.
 #include <errno.h>
+#include <stdio.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,8 +41,7 @@ extern "C" char* ttyname(int fd) noexcept {
   return buf;
 }
 
-// Declared by stdio.h.
-extern "C" __attribute__((visibility("default"))) char* ctermid(char* s) noexcept {
+extern "C" char* ctermid(char* s) noexcept {
   static constexpr char name[] = "/dev/tty";
   if (!s) return const_cast<char*>(name);
   for (unsigned i = 0; i < sizeof name; i++) s[i] = name[i];

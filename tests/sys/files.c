@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -16,7 +17,6 @@
 #include <utime.h>
 #include "check.h"
 
-int renameat(int, const char *, int, const char *); /* stdio.h */
 
 static int new_session(int unused) {
   (void)unused;
