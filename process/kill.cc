@@ -13,6 +13,9 @@ static_assert(__builtin_offsetof(siginfo_t, si_value) == 24);
 static_assert(__builtin_offsetof(siginfo_t, si_status) == 24);
 static_assert(__builtin_offsetof(siginfo_t, si_addr) == 16);
 static_assert(__builtin_offsetof(siginfo_t, si_fd) == 24);
+static_assert(sizeof(struct sigevent) == 64);
+static_assert(__builtin_offsetof(struct sigevent, sigev_notify) == 12);
+static_assert(__builtin_offsetof(struct sigevent, sigev_notify_attributes) == 24);
 
 extern "C" int kill(pid_t pid, int sig) noexcept {
   return static_cast<int>(tarn::syscall_result(tarn::sys(SYS_kill, pid, sig)));

@@ -5,6 +5,11 @@
 #include <unistd.h>
 #include "runtime/syscall.h"
 
+static_assert(sizeof(struct flock) == 32);
+static_assert(__builtin_offsetof(struct flock, l_start) == 8);
+static_assert(__builtin_offsetof(struct flock, l_pid) == 24);
+static_assert(sizeof(struct f_owner_ex) == 8);
+
 extern "C" int fcntl(int fd, int cmd, ...) {
   va_list ap;
   va_start(ap, cmd);

@@ -7,6 +7,9 @@
 using tarn::sys_cancellable;
 using tarn::syscall_result;
 
+static_assert(sizeof(struct pollfd) == 8);
+static_assert(sizeof(fd_set) == 128);
+
 namespace {
 constexpr unsigned long kernel_sigset_size = 8;
 }
