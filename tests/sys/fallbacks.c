@@ -1,6 +1,7 @@
 /* The fallbacks for kernels without the newer system calls: a seccomp
  * filter in a child process makes those calls fail as such a kernel would,
- * and the wrappers must still give the documented results. */
+ * and the wrappers must still give the documented results.  The same
+ * filters make a close fail with EINTR, which close reports as success. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -154,6 +155,15 @@ static void refused_descriptors(void) {
   CHECK_ERR(fchdir(77), EBADF);
 }
 
+static void interrupted_close(void) {
+  int fd = open("f", O_RDONLY);
+  CHECK_INT(dup2(fd, 40), 40);
+  CHECK_ERR(syscall(SYS_close, 40), EINTR);
+  CHECK_INT(close(40), 0);        /* the descriptor is gone: success */
+  CHECK_ERR(close(41), EBADF);
+  CHECK_INT(close(fd), 0);
+}
+
 int main(void) {
   int fd = open("f", O_CREAT | O_RDWR, 0600);
   close(fd);
@@ -172,5 +182,7 @@ int main(void) {
     {SYS_fchmod, -1, 0, EBADF}, {SYS_fchown, -1, 0, EBADF}, {SYS_fchdir, -1, 0, EBADF},
   };
   run("descriptor path fallback", ebadf, 5, refused_descriptors);
+  struct rule eintr[] = {{SYS_close, 0, 40, EINTR}};
+  run("interrupted close", eintr, 1, interrupted_close);
   return check_finish();
 }
