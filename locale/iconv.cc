@@ -679,6 +679,66 @@ size_t convert(const conversion& cv, char** in, size_t* inleft, char** out, size
   return irreversible;
 }
 
+// A single-byte set (kind 32 or more) to UTF-8: the chart is unpacked into
+// a table of 256 code points first when the input is long enough to repay
+// it.
+size_t single_byte_to_utf8(const conversion& cv, char** in, size_t* inleft, char** out, size_t* outleft) {
+  if (*inleft < 256) return convert<byte_decoder, utf8_encoder>(cv, in, inleft, out, outleft);
+  uint16_t map[256];
+  for (unsigned b = 0; b < 256; b++) map[b] = static_cast<uint16_t>(legacy_decode(cv.source, b));
+  const uchar* p = reinterpret_cast<const uchar*>(*in);
+  size_t n = *inleft;
+  uchar* o = reinterpret_cast<uchar*>(*out);
+  size_t room = *outleft;
+  int err = 0;
+  while (n != 0) {
+    while (n >= 8 && room >= 8) {
+      uint64_t w = load64(p);
+      if (w & 0x8080808080808080ull) break;
+      __builtin_memcpy(o, &w, 8);
+      p += 8, n -= 8, o += 8, room -= 8;
+    }
+    if (n == 0) break;
+    unsigned b = *p;
+    uint32_t c = map[b];
+    if (c < 0x80) {
+      if (c == 0 && b != 0) {
+        err = EILSEQ;
+        break;
+      }
+      if (room < 1) {
+        err = E2BIG;
+        break;
+      }
+      *o++ = static_cast<uchar>(c), room--;
+    } else if (c < 0x800) {
+      if (room < 2) {
+        err = E2BIG;
+        break;
+      }
+      o[0] = static_cast<uchar>(0xC0 | (c >> 6)), o[1] = static_cast<uchar>(0x80 | (c & 0x3F));
+      o += 2, room -= 2;
+    } else {
+      if (room < 3) {
+        err = E2BIG;
+        break;
+      }
+      utf8_put(o, c);
+      o += 3, room -= 3;
+    }
+    p++, n--;
+  }
+  *in = reinterpret_cast<char*>(const_cast<uchar*>(p));
+  *inleft = n;
+  *out = reinterpret_cast<char*>(o);
+  *outleft = room;
+  if (err) {
+    set_errno(err);
+    return static_cast<size_t>(-1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool charset_kind_stateful(unsigned kind) {
@@ -762,6 +822,6 @@ extern "C" size_t iconv(iconv_t cd, char** __restrict in, size_t* __restrict inl
     }
   }
   if (cv.source_kind >= 32 && cv.source_kind <= 128 && cv.target_kind == kind_utf8)
-    return convert<byte_decoder, utf8_encoder>(cv, in, inleft, out, outleft);
+    return single_byte_to_utf8(cv, in, inleft, out, outleft);
   return convert<generic_decoder, generic_encoder>(cv, in, inleft, out, outleft);
 }

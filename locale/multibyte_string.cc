@@ -4,10 +4,11 @@
 // One template per direction serves the storing and the counting form.  In
 // counting mode (a null destination) neither the source pointer nor the
 // state is updated, so a caller can size a buffer and then convert with the
-// same state.  Runs of ASCII are handled a word at a time.
+// same state.  Runs of ASCII are widened sixteen bytes at a time.
 #include <bits/errno.h>
 #include <stdlib.h>
 #include <wchar.h>
+#include <emmintrin.h>
 
 #include "locale/ctype_slot.h"
 #include "locale/utf8.h"
@@ -17,16 +18,6 @@ namespace tarn {
 namespace {
 
 constexpr size_t no_limit = ~static_cast<size_t>(0);
-
-inline uint64_t load64(const unsigned char* p) {
-  uint64_t w;
-  __builtin_memcpy(&w, p, 8);
-  return w;
-}
-
-inline bool all_ascii_nonzero(uint64_t w) {
-  return ((w | (w - 0x0101010101010101ull)) & 0x8080808080808080ull) == 0;
-}
 
 // Converts from *src, reading at most nms bytes and, when storing, writing at
 // most n wide characters.
@@ -62,17 +53,6 @@ size_t to_wide(wchar_t* dst, const char** src, size_t nms, size_t n, mbstate_t* 
   for (;;) {
     if (count >= n || left == 0) break;
     if (state == 0) {
-      // Whole words of ASCII: eight characters at a time on aligned words.
-      while (!(reinterpret_cast<uintptr_t>(s) & 7) && left >= 8 && n - count >= 8) {
-        uint64_t w = load64(s);
-        if (!all_ascii_nonzero(w)) break;
-        if (store)
-          for (int i = 0; i < 8; i++) dst[count + i] = static_cast<wchar_t>((w >> (8 * i)) & 0xFF);
-        s += 8;
-        left -= 8;
-        count += 8;
-      }
-      if (count >= n || left == 0) break;
       seq = s;
       unsigned b = *s;
       if (b < 0x80) {
@@ -84,6 +64,31 @@ size_t to_wide(wchar_t* dst, const char** src, size_t nms, size_t n, mbstate_t* 
           }
           return count;
         }
+        // Runs of ASCII sixteen bytes at a time.  A load never crosses
+        // into the next page, so it cannot fault beyond the terminating NUL.
+        if (left >= 16 && n - count >= 16 && (reinterpret_cast<uintptr_t>(s) & 4095) <= 4096 - 16) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+          unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+          if (stop == 0) {
+            if (store) {
+              __m128i z = _mm_setzero_si128();
+              __m128i lo = _mm_unpacklo_epi8(v, z), hi = _mm_unpackhi_epi8(v, z);
+              __m128i* d = reinterpret_cast<__m128i*>(dst + count);
+              _mm_storeu_si128(d, _mm_unpacklo_epi16(lo, z));
+              _mm_storeu_si128(d + 1, _mm_unpackhi_epi16(lo, z));
+              _mm_storeu_si128(d + 2, _mm_unpacklo_epi16(hi, z));
+              _mm_storeu_si128(d + 3, _mm_unpackhi_epi16(hi, z));
+            }
+            s += 16, left -= 16, count += 16;
+            continue;
+          }
+          // The ASCII bytes before the first other one (at least this one).
+          unsigned k = static_cast<unsigned>(__builtin_ctz(stop));
+          if (store)
+            for (unsigned i = 0; i < k; i++) dst[count + i] = static_cast<wchar_t>(s[i]);
+          s += k, left -= k, count += k;
+          continue;
+        }
         if (store) dst[count] = static_cast<wchar_t>(b);
         count++;
         s++;
@@ -92,6 +97,33 @@ size_t to_wide(wchar_t* dst, const char** src, size_t nms, size_t n, mbstate_t* 
       }
       state = utf8_lead(b);
       if (state == 0) goto invalid;
+      if (left >= 4) {
+        // The whole sequence is within reach: decode it in one go.  Each
+        // byte is read only after the one before it continued the
+        // sequence, so nothing past a NUL is touched.
+        unsigned b1 = s[1];
+        if (!utf8_next_ok(state, b1)) goto invalid;
+        uint32_t w = (state << 6) | (b1 - 0x80u);
+        size_t len = 2;
+        if (static_cast<int32_t>(w) < 0) {
+          unsigned b2 = s[2];
+          if (!utf8_continuation(b2)) goto invalid;
+          w = (w << 6) | (b2 - 0x80u);
+          len = 3;
+          if (static_cast<int32_t>(w) < 0) {
+            unsigned b3 = s[3];
+            if (!utf8_continuation(b3)) goto invalid;
+            w = (w << 6) | (b3 - 0x80u);
+            len = 4;
+          }
+        }
+        if (store) dst[count] = static_cast<wchar_t>(w);
+        count++;
+        s += len;
+        left -= len;
+        state = 0;
+        continue;
+      }
       s++;
       if (--left == 0) break;
     }

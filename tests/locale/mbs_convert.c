@@ -12,6 +12,29 @@
 
 static int failures_shown;
 
+/* Strings that end at the last byte of a page followed by an inaccessible
+ * page: nothing may be read past the terminating NUL. */
+static void page_end(void) {
+  long page = 4096;
+  char *map = (char *)syscall(SYS_mmap, 0, 2 * page, 3 /* read, write */, 0x22 /* private, anonymous */, -1, 0);
+  if (map == (char *)-1 || syscall(SYS_mprotect, map + page, page, 0) != 0) { CHECK_NOTE("mmap failed\n"); return; }
+  static const char *const texts[] = {"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN", "\xC3\xA9t\xC3\xA9 caf\xC3\xA9s 0123456789 abcdefghij"};
+  wchar_t w[64];
+  for (unsigned t = 0; t < 2; t++)
+    for (size_t len = 0; len < 48 && len <= strlen(texts[t]); len++) {
+      if ((texts[t][len] & 0xC0) == 0x80) continue; /* would cut a character */
+      char *p = map + page - 1 - len;
+      memcpy(p, texts[t], len);
+      p[len] = 0;
+      size_t want = mbstowcs(NULL, p, 0);
+      CHECK(want != (size_t)-1 && want <= len);
+      CHECK_INT((long)mbstowcs(w, p, 64), (long)want);
+      const char *q = p;
+      CHECK_INT((long)mbsrtowcs(w, &q, 64, NULL), (long)want);
+      CHECK(q == NULL);
+    }
+}
+
 /* Reference: convert with mbrtowc one character at a time. */
 static long ref_mbs(wchar_t *dst, const char *src, size_t n, size_t *used) {
   mbstate_t st;
@@ -83,8 +106,10 @@ int main(void) {
   if (!ctype_switch_ready()) CHECK_SKIP("thread descriptor layout not as expected");
   use_utf8(1);
   sweep();
+  page_end();
   use_utf8(0);
   sweep();
+  page_end();
   use_utf8(1);
 
   /* Resuming from a state left by mbrtowc. */
