@@ -1,6 +1,7 @@
 /* strstr with short (8-byte) and long (64-byte) needles on text from 8
  * bytes to 1 MiB, memmem likewise, and the adversarial case: the needle
- * "aaa...ab" in a haystack of 'a's, whose time must grow linearly. */
+ * "aaa...ab" in a haystack of 'a's, whose time must grow linearly, and a
+ * haystack of near misses. */
 #define _GNU_SOURCE
 #include "string_bench.h"
 
@@ -57,6 +58,24 @@ int main(void) {
       bench_metric(nl == 32 ? "memmem_adversarial32" : "memmem_adversarial256", names[k], bench_now() - t);
       as[sizes[k]] = 'a';
     }
+  }
+  /* Near misses everywhere: runs of 30 'a's and a 'b' against a needle of
+   * 31 'a's and a 'b' (its last byte occurs all the time). */
+  for (size_t i = 0; i < (1 << 20); i++) as[i] = (char)(i % 31 == 30 ? 'b' : 'a');
+  memset(an, 'a', 31);
+  an[31] = 'b';
+  an[32] = 0;
+  for (int k = 0; k < 3; k++) {
+    long reps = bench_reps(sizes[k], (size_t)1 << 26);
+    char saved = as[sizes[k]];
+    as[sizes[k]] = 0;
+    double t = bench_now();
+    for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(as, an);
+    bench_metric("strstr_nearmiss", names[k], bench_now() - t);
+    t = bench_now();
+    for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, 32);
+    bench_metric("memmem_nearmiss", names[k], bench_now() - t);
+    as[sizes[k]] = saved;
   }
   bench_sink = acc;
   return 0;

@@ -41,10 +41,16 @@ extern "C" char* strstr(const char* haystack, const char* needle) noexcept {
     if (!h[l]) return nullptr;
     l++;
   }
+  // No match can end before the first occurrence of the needle's last
+  // byte; finding it first (a vector scan) settles many inputs before the
+  // needle is even factorised.
+  auto last = reinterpret_cast<const uchar*>(strchrnul(reinterpret_cast<const char*>(h + l - 1), n[l - 1]));
+  if (!*last) return nullptr;
+  if (last - (l - 1) > h) h = last - (l - 1);
   tarn::byte_shift bs;
   bs.init(n, l);
   auto t = tarn::prepare_needle<uchar, uchar>(n, l);
-  const uchar* z = h + l;  // bytes before z are known to be non-zero
+  const uchar* z = last + 1;  // bytes before z are known to be non-zero
   auto ensure = [&z, l](const uchar* w) {
     if (static_cast<size_t>(z - w) >= l) return true;
     size_t grow = l | 63;
@@ -56,7 +62,12 @@ extern "C" char* strstr(const char* haystack, const char* needle) noexcept {
     z += grow;
     return true;
   };
-  return const_cast<char*>(reinterpret_cast<const char*>(tarn::two_way_search(h, t, &bs, ensure)));
+  auto find_last = [&z, last = n[l - 1]](const uchar* p) -> const uchar* {
+    auto f = reinterpret_cast<const uchar*>(strchrnul(reinterpret_cast<const char*>(p), last));
+    if (f > z) z = f;  // every byte before f is non-zero
+    return *f ? f : nullptr;
+  };
+  return const_cast<char*>(reinterpret_cast<const char*>(tarn::two_way_search(h, t, &bs, ensure, find_last)));
 }
 
 extern "C" void* memmem(const void* haystack, size_t k, const void* needle, size_t l) noexcept {
@@ -84,10 +95,17 @@ extern "C" void* memmem(const void* haystack, size_t k, const void* needle, size
     for (h += 4, k -= 4; k && hw != nw; k--) hw = hw << 8 | *h++;
     return hw == nw ? const_cast<uchar*>(h - 4) : nullptr;
   }
+  const uchar* end = h + k;
+  // As in strstr: no match ends before the needle's last byte first occurs.
+  auto last = static_cast<const uchar*>(memchr(h + l - 1, n[l - 1], k - (l - 1)));
+  if (!last) return nullptr;
+  h = last - (l - 1);
   tarn::byte_shift bs;
   bs.init(n, l);
   auto t = tarn::prepare_needle<uchar, uchar>(n, l);
-  const uchar* end = h + k;
   auto ensure = [end, l](const uchar* w) { return static_cast<size_t>(end - w) >= l; };
-  return const_cast<uchar*>(tarn::two_way_search(h, t, &bs, ensure));
+  auto find_last = [end, last = n[l - 1]](const uchar* p) -> const uchar* {
+    return p < end ? static_cast<const uchar*>(memchr(p, last, static_cast<size_t>(end - p))) : nullptr;
+  };
+  return const_cast<uchar*>(tarn::two_way_search(h, t, &bs, ensure, find_last));
 }

@@ -97,9 +97,15 @@ struct byte_shift {
 
 // Searches from h.  `ensure(h)` tells whether a whole window of l
 // elements starts at h (growing its knowledge of the haystack end as
-// needed).  `bytes` is non-null for byte needles.
-template <class C, class Ensure>
-const C* two_way_search(const C* h, const two_way_needle<C>& t, const byte_shift* bytes, Ensure ensure) {
+// needed).  `bytes` is non-null for byte needles; then `find_last(p)`
+// returns the first occurrence of the needle's last byte at or after p
+// (null when the haystack ends first): a window whose last byte differs
+// from the needle's and would move only a little jumps with it to the next
+// place that can match, which keeps inputs like "aaa...ab" in "aaa...a" at
+// the speed of a vector scan.
+template <class C, class Ensure, class FindLast>
+const C* two_way_search(const C* h, const two_way_needle<C>& t, const byte_shift* bytes, Ensure ensure,
+                        FindLast find_last) {
   const C* n = t.n;
   size_t l = t.l, ms1 = t.ms1, mem = 0;
   for (;;) {
@@ -113,6 +119,12 @@ const C* two_way_search(const C* h, const two_way_needle<C>& t, const byte_shift
       }
       size_t s = l - bytes->shift[c];
       if (s) {
+        if (s < 8 && s < l / 2) {
+          const C* next = find_last(h + l);
+          if (!next) return nullptr;
+          const C* w = next - (l - 1);
+          if (w > h + s) s = static_cast<size_t>(w - h);
+        }
         h += s > mem ? s : mem;
         mem = 0;
         continue;

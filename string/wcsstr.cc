@@ -25,7 +25,8 @@ extern "C" wchar_t* wcsstr(const wchar_t* __restrict haystack, const wchar_t* __
     z += grow;
     return true;
   };
-  return const_cast<wchar_t*>(tarn::two_way_search<wchar_t>(h, t, nullptr, ensure));
+  return const_cast<wchar_t*>(tarn::two_way_search<wchar_t>(h, t, nullptr, ensure,
+                                                             [](const wchar_t*) -> const wchar_t* { return nullptr; }));
 }
 
 extern "C" wchar_t* wcswcs(const wchar_t* haystack, const wchar_t* needle) noexcept {
