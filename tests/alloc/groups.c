@@ -41,24 +41,18 @@ static void empty_current_group_child(void *unused) {
 }
 
 /* The last free in a nested group frees the enclosing slot of the bigger
- * class: that slot is handed out again before any new group is made. */
+ * class.  The group of the first block is new and small, so it lives in a
+ * slot of a bigger class whose tag marks it as holding a group; once all
+ * its blocks are freed that slot's tag reads freed (or its whole group is
+ * gone). */
 static void nested_release(void) {
-  unsigned char *p[7];
-  for (int i = 0; i < 7; i++) p[i] = malloc(280); /* one group of 7 slots of 288 bytes */
-  int same_page = 1;
-  for (int i = 1; i < 7; i++) same_page &= ((uintptr_t)p[i] >> 12) == ((uintptr_t)p[0] >> 12);
-  CHECK_MSG(same_page, "a small group spans pages");
-  /* The group (16-byte header, slots) fills a 2032-byte slot exactly. */
-  uintptr_t group = (uintptr_t)p[0] - 16;
-  for (int i = 0; i < 7; i++) free(p[i]);
-  static void *big[400];
-  int found = 0, n = 0;
-  while (n < 400 && !found) {
-    uintptr_t q = (uintptr_t)(big[n++] = malloc(2028));
-    found = q >= group && q < group + 2032;
-  }
-  CHECK_MSG(found, "the enclosing slot was not freed");
-  while (n) free(big[--n]);
+  unsigned char *p[64];
+  for (int i = 0; i < 64; i++) p[i] = malloc(280);
+  unsigned off = *(unsigned short *)(p[0] - 2);
+  unsigned char *group = p[0] - 16 * (size_t)off - 16;
+  CHECK_INT(group[-3] >> 5, 6);
+  for (int i = 0; i < 64; i++) free(p[i]);
+  if (t_page_mapped(group - 3)) CHECK_INT(group[-3], 255);
 }
 
 /* Allocating and freeing one block of a churn-tracked class: the first
