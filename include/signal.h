@@ -68,6 +68,7 @@ int sigdelset(sigset_t *, int) __TARN_NOTHROW;
 int sigismember(const sigset_t *, int) __TARN_NOTHROW;
 int sigprocmask(int, const sigset_t *__TARN_RESTRICT, sigset_t *__TARN_RESTRICT) __TARN_NOTHROW;
 int pthread_sigmask(int, const sigset_t *__TARN_RESTRICT, sigset_t *__TARN_RESTRICT) __TARN_NOTHROW;
+int pthread_kill(pthread_t, int) __TARN_NOTHROW;
 int sigpending(sigset_t *) __TARN_NOTHROW;
 int sigsuspend(const sigset_t *);
 int sigwait(const sigset_t *__TARN_RESTRICT, int *__TARN_RESTRICT);
