@@ -2,7 +2,8 @@
 # against the kernel's own UAPI headers compiled on the host side: struct
 # stat as the kernel fills it, termios and winsize, the kernel form of
 # sigaction (read back raw after tarn's sigaction), siginfo, stack_t,
-# sigevent, statfs, flock, pollfd, itimerval, utsname, and the O_*, F_*,
+# sigevent, ucontext and the machine context, statfs, flock, pollfd,
+# itimerval, utsname, and the O_*, F_*,
 # AT_*, S_*, signal, SA_*, termios and ioctl constants.
 set -e
 [ -f /usr/include/linux/fcntl.h ] || { echo "no kernel UAPI headers"; exit 77; }
@@ -140,7 +141,24 @@ utsname.size|sizeof(struct utsname)|sizeof(struct new_utsname)
 utsname.machine|offsetof(struct utsname, machine)|offsetof(struct new_utsname, machine)
 fd_set.size|sizeof(fd_set)|sizeof(__kernel_fd_set)
 FD_SETSIZE|FD_SETSIZE|__FD_SETSIZE
-signal_bits|_NSIG - 1|sizeof(sigset_t) * 8"
+signal_bits|_NSIG - 1|sizeof(sigset_t) * 8
+ucontext.link|offsetof(ucontext_t, uc_link)|offsetof(struct ucontext, uc_link)
+ucontext.stack|offsetof(ucontext_t, uc_stack)|offsetof(struct ucontext, uc_stack)
+ucontext.mcontext|offsetof(ucontext_t, uc_mcontext)|offsetof(struct ucontext, uc_mcontext)
+ucontext.sigmask|offsetof(ucontext_t, uc_sigmask)|offsetof(struct ucontext, uc_sigmask)
+mcontext.r8|offsetof(mcontext_t, gregs[REG_R8])|offsetof(struct sigcontext, r8)
+mcontext.rdi|offsetof(mcontext_t, gregs[REG_RDI])|offsetof(struct sigcontext, rdi)
+mcontext.rsp|offsetof(mcontext_t, gregs[REG_RSP])|offsetof(struct sigcontext, rsp)
+mcontext.rip|offsetof(mcontext_t, gregs[REG_RIP])|offsetof(struct sigcontext, rip)
+mcontext.efl|offsetof(mcontext_t, gregs[REG_EFL])|offsetof(struct sigcontext, eflags)
+mcontext.err|offsetof(mcontext_t, gregs[REG_ERR])|offsetof(struct sigcontext, err)
+mcontext.trapno|offsetof(mcontext_t, gregs[REG_TRAPNO])|offsetof(struct sigcontext, trapno)
+mcontext.cr2|offsetof(mcontext_t, gregs[REG_CR2])|offsetof(struct sigcontext, cr2)
+mcontext.fpregs|offsetof(mcontext_t, fpregs)|offsetof(struct sigcontext, fpstate)
+mcontext.size|sizeof(mcontext_t)|sizeof(struct sigcontext)
+fpstate.size|sizeof(struct _fpstate)|sizeof(struct _fpstate_64)
+fpstate.mxcsr|offsetof(struct _fpstate, mxcsr)|offsetof(struct _fpstate_64, mxcsr)
+fpstate.xmm|offsetof(struct _fpstate, _xmm)|offsetof(struct _fpstate_64, xmm_space)"
 
 # The kernel's own record for rt_sigaction: where the handler, the flags, the
 # restorer and the mask are.  The tarn side finds them in the raw record it
@@ -169,6 +187,8 @@ sigaction.kernel_mask|offsetof(struct sigaction, sa_mask)"
   echo '#include <linux/time.h>'
   echo '#include <linux/time_types.h>'
   echo '#include <linux/utsname.h>'
+  echo '#include <asm/sigcontext.h>'
+  echo '#include <asm/ucontext.h>'
   echo '#include <linux/posix_types.h>'
   echo '#include <linux/tty.h>'
   echo '#include <linux/sockios.h>'
