@@ -823,5 +823,6 @@ extern "C" size_t iconv(iconv_t cd, char** __restrict in, size_t* __restrict inl
   }
   if (cv.source_kind >= 32 && cv.source_kind <= 128 && cv.target_kind == kind_utf8)
     return single_byte_to_utf8(cv, in, inleft, out, outleft);
+  if (cv.target_kind == kind_utf8) return convert<generic_decoder, utf8_encoder>(cv, in, inleft, out, outleft);
   return convert<generic_decoder, generic_encoder>(cv, in, inleft, out, outleft);
 }
