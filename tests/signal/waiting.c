@@ -70,12 +70,10 @@ int main(void) {
     struct timespec t = {0, 1000000};
     nanosleep(&t, 0);
   }
-  int before = hits;
   double start = now();
   struct timespec limit = {0, 100000000};
   CHECK_ERR(sigtimedwait(&set, &si, &limit), EAGAIN);
   double took = now() - start;
-  (void)before;              /* on a quiet machine dozens arrive during the wait */
   if (took > 3.0) { CHECK_NOTE("sigtimedwait took too long under a signal stream\n"); CHECK(0); }
   kill((pid_t)pid, SIGKILL);
   syscall(SYS_wait4, pid, 0, 0, 0);
