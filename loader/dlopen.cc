@@ -13,13 +13,14 @@
 #include "runtime/syscall.h"
 #include "runtime/thread.h"
 #include "runtime/write.h"
+#include "thread/lifecycle.h"
 
 extern "C" void* __tls_get_addr(const uintptr_t* v);
 
 namespace tarn {
 
-__attribute__((weak)) void thread_creation_lock_exclusive() {}
-__attribute__((weak)) void thread_creation_unlock_exclusive() {}
+void thread_creation_lock_exclusive() { pthread_rwlock_wrlock(&thread_creation_lock); }
+void thread_creation_unlock_exclusive() { pthread_rwlock_unlock(&thread_creation_lock); }
 
 constinit volatile int loader_lock = 0;
 constinit unsigned long load_generation = 0;

@@ -4,12 +4,9 @@
 #include "alloc/alloc.h"
 #include "loader/module.h"
 #include "runtime/syscall.h"
+#include "thread/lifecycle.h"
 
 namespace tarn {
-
-// Default stack size for new threads; PT_GNU_STACK may raise it while the
-// program starts.
-__attribute__((weak)) size_t default_stack_size = 131072;
 
 namespace {
 
@@ -114,8 +111,10 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
         m->relro_to = (ph->p_vaddr + ph->p_memsz) & ~(page - 1);
         break;
       case PT_GNU_STACK:
+        // PT_GNU_STACK raises the default thread stack size while the
+        // program starts.
         if (!runtime_mode && ph->p_memsz > default_stack_size)
-          default_stack_size = ph->p_memsz < 8388608 ? ph->p_memsz : 8388608;
+          default_stack_size = static_cast<unsigned>(ph->p_memsz < 8388608 ? ph->p_memsz : 8388608);
         break;
       case PT_LOAD:
         if (ph->p_vaddr < low) {

@@ -26,9 +26,8 @@ void free_ctor_queue(module_record** queue);
 void runtime_error_v(const char* fmt, va_list ap);
 void set_dl_error(const char* fmt, ...);
 
-// Thread creation holds this shared while it reads the TLS layout; dlopen
-// takes it exclusively.  The thread code supplies the real lock; these
-// defaults serve a process that cannot create threads.
+// Thread creation holds thread_creation_lock shared while it reads the TLS
+// layout; dlopen takes it exclusively through these.
 void thread_creation_lock_exclusive();
 void thread_creation_unlock_exclusive();
 
