@@ -261,7 +261,7 @@ static int read_with_timer(void) {
   /* a second timer delivers data later so a restarted read finishes */
   long pid = syscall(SYS_fork);
   if (pid == 0) {
-    struct timespec t = {0, 150000000};
+    struct timespec t = {0, 500000000};
     syscall(SYS_nanosleep, &t, 0);
     syscall(SYS_write, p[1], "z", 1);
     syscall(SYS_exit_group, 0);
