@@ -60,6 +60,15 @@ size_t fread_unlocked(void* __restrict p, size_t size, size_t count, FILE* __res
 }
 
 size_t fwrite(const void* __restrict p, size_t size, size_t count, FILE* __restrict f) noexcept {
+  // Small records into a fully buffered stream nobody else can touch: a
+  // copy and nothing else.
+  size_t total;
+  if (f->lock_word < 0 && !__builtin_mul_overflow(size, count, &total) && f->line_end_char < 0 &&
+      total - 1 < static_cast<size_t>(f->write_end - f->write_pos)) {
+    memcpy(f->write_pos, p, total);
+    f->write_pos += total;
+    return count;
+  }
   stream_guard g(f);
   return write_block(p, size, count, f);
 }

@@ -111,7 +111,7 @@ using namespace tarn;
 extern "C" FILE* fopencookie(void* __restrict cookie, const char* __restrict mode,
                              cookie_io_functions_t io) noexcept {
   if (!mode_is_valid(mode)) return nullptr;
-  FILE* f = allocate_stream(sizeof(user_cookie), BUFSIZ, 0);
+  FILE* f = allocate_stream(sizeof(user_cookie), default_buffer_size, 0);
   if (!f) return nullptr;
   user_cookie* c = cookie_of(f);
   c->cookie = cookie;

@@ -99,8 +99,8 @@ size_t stdout_write(FILE* f, const unsigned char* src, size_t len) {
   return descriptor_write(f, src, len);
 }
 
-constinit unsigned char stdin_space[pushback_size + BUFSIZ];
-constinit unsigned char stdout_space[pushback_size + BUFSIZ];
+constinit unsigned char stdin_space[pushback_size + default_buffer_size];
+constinit unsigned char stdout_space[pushback_size + default_buffer_size];
 constinit unsigned char stderr_space[pushback_size];
 
 }  // namespace
@@ -112,7 +112,7 @@ constinit FILE stdin_record = {
     .write_op = descriptor_write,
     .seek_op = descriptor_seek,
     .buffer = stdin_space + pushback_size,
-    .buffer_size = BUFSIZ,
+    .buffer_size = default_buffer_size,
     .descriptor = 0,
     .lock_word = lock_disabled,
     .line_end_char = -1,
@@ -125,7 +125,7 @@ constinit FILE stdout_record = {
     .write_op = stdout_write,
     .seek_op = descriptor_seek,
     .buffer = stdout_space + pushback_size,
-    .buffer_size = BUFSIZ,
+    .buffer_size = default_buffer_size,
     .descriptor = 1,
     .lock_word = lock_disabled,
     .line_end_char = '\n',

@@ -72,7 +72,7 @@ using namespace tarn;
 
 extern "C" FILE* fdopen(int fd, const char* mode) noexcept {
   if (!mode_is_valid(mode)) return nullptr;
-  auto* f = static_cast<FILE*>(malloc(sizeof(FILE) + pushback_size + BUFSIZ));
+  auto* f = static_cast<FILE*>(malloc(sizeof(FILE) + pushback_size + default_buffer_size));
   if (!f) return nullptr;
   memset(f, 0, sizeof *f);
   if (!strchr(mode, '+')) f->stream_flags = *mode == 'r' ? stream_no_write : stream_no_read;
@@ -84,7 +84,7 @@ extern "C" FILE* fdopen(int fd, const char* mode) noexcept {
   }
   f->descriptor = fd;
   f->buffer = reinterpret_cast<unsigned char*>(f + 1) + pushback_size;
-  f->buffer_size = BUFSIZ;
+  f->buffer_size = default_buffer_size;
   f->line_end_char = -1;
   if (!(f->stream_flags & stream_no_write) && descriptor_is_terminal(fd)) f->line_end_char = '\n';
   f->read_op = descriptor_read;

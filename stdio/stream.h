@@ -60,6 +60,11 @@ enum : unsigned {
 
 constexpr size_t pushback_size = 8;
 
+// The buffer of descriptor and cookie streams: one page, so that each
+// system call moves a page's worth of data (BUFSIZ stays the smaller
+// figure programs size their own buffers by).
+constexpr size_t default_buffer_size = 4096;
+
 // Lock word values besides 0 (free) and a thread id (held).
 constexpr int lock_disabled = -1;
 constexpr int lock_waiters = 0x40000000;
@@ -142,21 +147,19 @@ inline int putc_unlocked_inline(int c, FILE* f) {
   return __overflow(f, ch);
 }
 
-// Single-byte operations take the quick lock: when locking is on and the
-// stream is free, the word goes from 0 to lock_quick for the one operation.
-template <typename Op> inline int quick_locked(FILE* f, Op op) {
-  int w = f->lock_word;
-  if (w < 0) return op();
-  if (atomic_cas(&f->lock_word, 0, lock_quick) != 0) {
-    if ((f->lock_word & ~lock_waiters) == current_thread()->kernel_tid) return op();
-    stream_lock(f);
-    int c = op();
-    stream_unlock(f);
-    return c;
-  }
-  int c = op();
-  if (atomic_swap(&f->lock_word, 0) & lock_waiters) stream_wake(f);
-  return c;
+// Single-byte operations with locking on take the quick lock: the word
+// goes from 0 to lock_quick for the one operation.
+int locked_getc(FILE* f);
+int locked_putc(int c, FILE* f);
+
+inline int getc_inline(FILE* f) {
+  if (__builtin_expect(f->lock_word < 0, 1)) return getc_unlocked_inline(f);
+  return locked_getc(f);
+}
+
+inline int putc_inline(int c, FILE* f) {
+  if (__builtin_expect(f->lock_word < 0, 1)) return putc_unlocked_inline(c, f);
+  return locked_putc(c, f);
 }
 
 }  // namespace tarn

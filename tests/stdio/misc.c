@@ -92,7 +92,7 @@ static void inspection(void) {
   fputs("12345", f);
   CHECK(__fwriting(f) && !__freading(f));
   CHECK_INT(__fpending(f), 5);
-  CHECK_INT(__fbufsize(f), BUFSIZ);
+  CHECK(__fbufsize(f) >= BUFSIZ);
   CHECK(__freadable(f) && __fwritable(f) && !__flbf(f));
   CHECK_INT(__fsetlocking(f, FSETLOCKING_BYCALLER), 0);
   __fpurge(f);   /* pending output discarded */

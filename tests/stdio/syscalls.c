@@ -6,6 +6,7 @@
  * - a write that does not fit goes out with the pending bytes in one call. */
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <string.h>
 #include <unistd.h>
 #include "check.h"
@@ -44,7 +45,7 @@ int main(void) {
   FILE *f = fopen("sc.bin", "r");
   start();
   for (int i = 0; i < 1000; i++) getc(f);
-  CHECK_INT(reads(), 1);                 /* one 1024-byte fill */
+  CHECK_INT(reads(), 1);                 /* one buffer fill */
   start();
   static char back[sizeof data];
   CHECK_INT(fread(back, 1, 90000, f), 90000);
@@ -56,14 +57,15 @@ int main(void) {
   fclose(f);
 
   f = fopen("sc2.bin", "w");
+  int size = (int)__fbufsize(f);
   start();
-  for (int i = 0; i < 1000; i++) putc('x', f);
+  for (int i = 0; i < size - 20; i++) putc('x', f);
   CHECK_INT(writes(), 0);
   CHECK_INT(fwrite(data, 1, 100, f), 100);   /* does not fit: one writev */
   CHECK_INT(writes(), 1);
   CHECK_INT(fwrite(data, 1, 50000, f), 50000);
   CHECK_INT(writes(), 2);
-  for (int i = 0; i < 1024; i++) putc('y', f);
+  for (int i = 0; i < size; i++) putc('y', f);
   CHECK_INT(writes(), 2);
   putc('z', f);                          /* full buffer plus the byte */
   CHECK_INT(writes(), 3);
