@@ -136,10 +136,10 @@ void run_startup_constructors() {
 }
 
 void run_module_destructors() {
-  internal_lock(&loader_lock);
+  pthread_rwlock_wrlock(&loader_lock);
   internal_lock(&ctor_lock);
   exit_started = 1;
-  internal_unlock(&loader_lock);
+  pthread_rwlock_unlock(&loader_lock);
   thread_descriptor* self = current_thread();
   for (module_record* m = finalise_list_head; m; m = m->next_to_finalise) {
     for (;;) {

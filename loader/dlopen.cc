@@ -22,7 +22,7 @@ namespace tarn {
 void thread_creation_lock_exclusive() { pthread_rwlock_wrlock(&thread_creation_lock); }
 void thread_creation_unlock_exclusive() { pthread_rwlock_unlock(&thread_creation_lock); }
 
-constinit volatile int loader_lock = 0;
+constinit pthread_rwlock_t loader_lock = PTHREAD_RWLOCK_INITIALIZER;
 constinit unsigned long load_generation = 0;
 
 namespace {
@@ -281,6 +281,9 @@ void roll_back(const rollback_point& rp) {
 
 }  // namespace
 
+read_guard::read_guard() { pthread_rwlock_rdlock(&loader_lock); }
+read_guard::~read_guard() { pthread_rwlock_unlock(&loader_lock); }
+
 void unmap_module_record(module_record* m) {
   if (m->mapping_length) sys(SYS_munmap, m->mapping_start, m->mapping_length);
   internal_free(m);
@@ -315,11 +318,11 @@ module_record* addr_to_module(uintptr_t address) {
 
 void loader_fork_guard(int who) {
   if (who < 0) {
-    internal_lock(&loader_lock);
+    pthread_rwlock_wrlock(&loader_lock);
     internal_lock(&ctor_lock);
   } else {
     internal_unlock(&ctor_lock);
-    internal_unlock(&loader_lock);
+    pthread_rwlock_unlock(&loader_lock);
   }
 }
 
@@ -332,7 +335,7 @@ extern "C" void* dlopen(const char* file, int mode) {
   thread_descriptor* self = current_thread();
   unsigned char saved_cancel = self->cancel_state;
   self->cancel_state = cancel_disabled;
-  internal_lock(&loader_lock);
+  pthread_rwlock_wrlock(&loader_lock);
   thread_creation_lock_exclusive();
   debugger_record.r_state = r_debug::RT_ADD;
   _dl_debug_state();
@@ -396,7 +399,7 @@ done:
   _dl_debug_state();
   thread_creation_unlock_exclusive();
   if (result) load_generation++;
-  internal_unlock(&loader_lock);
+  pthread_rwlock_unlock(&loader_lock);
   if (queue) {
     run_ctor_queue(queue);
     free_ctor_queue(queue);
@@ -407,7 +410,7 @@ done:
 
 extern "C" __attribute__((noinline)) void* dlsym(void* __restrict handle, const char* __restrict name) {
   uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-  lock_guard g(&loader_lock);
+  read_guard g;
   symbol_match s = {nullptr, nullptr};
   if (!handle || handle == &program_record) {
     s = lookup_symbol(&program_record, name, false);
@@ -452,7 +455,7 @@ extern "C" __attribute__((noinline)) void* dlsym(void* __restrict handle, const 
 }
 
 extern "C" int dlclose(void* handle) {
-  lock_guard g(&loader_lock);
+  read_guard g;
   if (is_loaded(handle)) return 0;
   set_dl_error("Invalid library handle %p", handle);
   return 1;
@@ -469,7 +472,7 @@ extern "C" char* dlerror() {
 
 extern "C" int dlinfo(void* handle, int request, void* out) {
   {
-    lock_guard g(&loader_lock);
+    read_guard g;
     if (!is_loaded(handle)) {
       set_dl_error("Invalid library handle %p", handle);
       return -1;
@@ -506,7 +509,7 @@ extern "C" int dladdr(const void* address, Dl_info* info) {
   uintptr_t a = reinterpret_cast<uintptr_t>(address);
   module_record* m;
   {
-    lock_guard g(&loader_lock);
+    read_guard g;
     m = addr_to_module(a);
   }
   if (!m) return 0;
@@ -537,9 +540,9 @@ extern "C" int dladdr(const void* address, Dl_info* info) {
 }
 
 extern "C" int dl_iterate_phdr(int (*callback)(dl_phdr_info*, size_t, void*), void* data) {
-  internal_lock(&loader_lock);
+  pthread_rwlock_rdlock(&loader_lock);
   module_record* m = module_list_head;
-  internal_unlock(&loader_lock);
+  pthread_rwlock_unlock(&loader_lock);
   while (m) {
     dl_phdr_info info;
     info.dlpi_addr = reinterpret_cast<uintptr_t>(m->load_base);
@@ -556,9 +559,9 @@ extern "C" int dl_iterate_phdr(int (*callback)(dl_phdr_info*, size_t, void*), vo
     }
     int r = callback(&info, sizeof info, data);
     if (r) return r;
-    internal_lock(&loader_lock);
+    pthread_rwlock_rdlock(&loader_lock);
     m = m->next_module;
-    internal_unlock(&loader_lock);
+    pthread_rwlock_unlock(&loader_lock);
   }
   return 0;
 }

@@ -1,14 +1,23 @@
 // Run-time loading state shared by dlopen, constructors and exit.
 #pragma once
+#include <pthread.h>
 #include <stdarg.h>
 #include "loader/module.h"
 
 namespace tarn {
 
-// The loader's locks.  They are internal locks for now; dlsym and dladdr
-// therefore serialise rather than share.
-extern volatile int loader_lock;
+// The loader's read-write lock (dlopen writes; dlsym, dladdr and
+// dl_iterate_phdr read) and the constructor lock (an internal lock, with a
+// futex generation counter as its completion condition).
+extern pthread_rwlock_t loader_lock;
 extern volatile int ctor_lock;
+
+// Holds loader_lock for reading.
+struct read_guard {
+  read_guard();
+  ~read_guard();
+  read_guard(const read_guard&) = delete;
+};
 // Bumped and woken whenever a module's constructors finish.
 extern volatile int ctor_generation;
 extern int exit_started;
