@@ -1,8 +1,8 @@
-# Builds differential.c against tarn and against the host C library and
+# Builds differential_program.inc against tarn and against the host C library and
 # compares every result.
 set -e
-gcc -O1 -o host "$TEST_DIR/differential.c"
-"$CC" -O1 -fno-builtin -o tarn "$TEST_DIR/differential.c"
+gcc -O1 -o host -x c "$TEST_DIR/differential_program.inc" -x none
+"$CC" -O1 -fno-builtin -o tarn -x c "$TEST_DIR/differential_program.inc" -x none
 ./host > host.out
 ./tarn > tarn.out
 if ! cmp -s host.out tarn.out; then
