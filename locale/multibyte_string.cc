@@ -164,12 +164,34 @@ size_t to_multibyte(char* dst, const wchar_t** src, size_t nwc, size_t n) {
   size_t count = 0;
   if (!store) n = no_limit;
   bool utf8 = ctype_is_utf8();
-  for (; nwc != 0; nwc--, s++) {
+  while (nwc != 0) {
     uint32_t c = static_cast<uint32_t>(*s);
     if (c - 1 < 0x7F) {
-      if (count == n) break;
-      if (store) d[count] = static_cast<unsigned char>(c);
-      count++;
+      // An ASCII run: one character at a time for its first sixteen, then
+      // sixteen at a time with loads that stay within the page (so nothing
+      // past the terminator can fault).
+      unsigned run = 0;
+      do {
+        if (count == n) goto done;
+        if (store) d[count] = static_cast<unsigned char>(c);
+        count++, s++, nwc--;
+      } while (++run < 16 && nwc != 0 && (c = static_cast<uint32_t>(*s)) - 1 < 0x7F);
+      if (run < 16) continue;
+      while (nwc >= 16 && n - count >= 16 && (reinterpret_cast<uintptr_t>(s) & 4095) <= 4096 - 64) {
+        const __m128i* q = reinterpret_cast<const __m128i*>(s);
+        __m128i a = _mm_loadu_si128(q), b = _mm_loadu_si128(q + 1), e = _mm_loadu_si128(q + 2),
+                f = _mm_loadu_si128(q + 3);
+        __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(0x80);
+        __m128i ok = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(a, zero), _mm_cmplt_epi32(a, top)),
+                                   _mm_and_si128(_mm_cmpgt_epi32(b, zero), _mm_cmplt_epi32(b, top)));
+        ok = _mm_and_si128(ok, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(e, zero), _mm_cmplt_epi32(e, top)),
+                                             _mm_and_si128(_mm_cmpgt_epi32(f, zero), _mm_cmplt_epi32(f, top))));
+        if (_mm_movemask_epi8(ok) != 0xFFFF) break;
+        if (store)
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count),
+                           _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(e, f)));
+        s += 16, nwc -= 16, count += 16;
+      }
       continue;
     }
     if (c == 0) {
@@ -195,8 +217,9 @@ size_t to_multibyte(char* dst, const wchar_t** src, size_t nwc, size_t n) {
       else
         d[count] = static_cast<unsigned char>(c & 0xFF);
     }
-    count += len;
+    count += len, s++, nwc--;
   }
+done:
   if (store) *src = s;
   return count;
 invalid:

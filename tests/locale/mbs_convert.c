@@ -32,6 +32,13 @@ static void page_end(void) {
       const char *q = p;
       CHECK_INT((long)mbsrtowcs(w, &q, 64, NULL), (long)want);
       CHECK(q == NULL);
+      /* And the wide string back, ending at the page end. */
+      wchar_t *wp = (wchar_t *)(map + page) - 1 - want;
+      memcpy(wp, w, sizeof(wchar_t) * (want + 1));
+      char back[256];
+      CHECK_INT((long)wcstombs(NULL, wp, 0), (long)len);
+      CHECK_INT((long)wcstombs(back, wp, sizeof back), (long)len);
+      CHECK(!memcmp(back, texts[t], len) && back[len] == 0);
     }
 }
 
@@ -82,6 +89,54 @@ static void compare_at(const char *text, size_t len, size_t align, size_t room) 
   if (bad) check_failures++;
 }
 
+/* wcsrtombs against wcrtomb one character at a time, for every position of
+ * one non-ASCII (or unencodable) character in ASCII text, every room. */
+static void sweep_wide(void) {
+  static const long inserts[] = {0, 0xE9, 0x20AC, 0x1F600, 0xDF80, 0xD800, -5};
+  wchar_t text[64];
+  for (unsigned k = 0; k < sizeof inserts / sizeof inserts[0]; k++)
+    for (size_t len = 0; len <= 40; len++)
+      for (size_t pos = 0; pos <= len; pos += (len > 20 ? 5 : 1)) {
+        size_t t = 0;
+        for (size_t i = 0; i < len; i++) {
+          if (i == pos && inserts[k]) text[t++] = (wchar_t)inserts[k];
+          text[t++] = (wchar_t)('A' + i % 26);
+        }
+        if (pos == len && inserts[k]) text[t++] = (wchar_t)inserts[k];
+        text[t] = 0;
+        for (size_t room = 0; room <= t * 4 + 2; room += (room < 12 ? 1 : 7)) {
+          /* Reference. */
+          char want[256], got[256];
+          size_t wn = 0, i = 0;
+          long wret = 0;
+          const wchar_t *wend = NULL;
+          for (;; i++) {
+            char tmp[8];
+            size_t r = text[i] ? wcrtomb(tmp, text[i], NULL) : 1;
+            if (r == (size_t)-1) { wret = -1; wend = text + i; break; }
+            if (wn + r > room) { wret = (long)wn; wend = text + i; break; }
+            memcpy(want + wn, text[i] ? tmp : "", r);
+            if (!text[i]) { wret = (long)wn; wend = NULL; break; }
+            wn += r;
+          }
+          memset(got, 0x55, sizeof got);
+          const wchar_t *p = text;
+          long g = (long)wcsrtombs(got, &p, room, NULL);
+          int bad = g != wret || p != wend || memcmp(got, want, (size_t)(wret > 0 ? wret : 0)) ||
+                    (room < sizeof got && got[room] != 0x55);
+          const wchar_t *q = text;
+          long c = (long)wcsrtombs(NULL, &q, 0, NULL);
+          bad |= q != text || (wret >= 0 && wend == NULL && c != wret);
+          if (bad && failures_shown++ < 8) {
+            CHECK_NOTE("wcsrtombs mismatch: len "); CHECK_NOTE_NUM(len); CHECK_NOTE(" pos "); CHECK_NOTE_NUM(pos);
+            CHECK_NOTE(" room "); CHECK_NOTE_NUM(room); CHECK_NOTE(" got "); CHECK_NOTE_NUM(g); CHECK_NOTE(" want ");
+            CHECK_NOTE_NUM(wret); CHECK_NOTE("\n");
+          }
+          if (bad) check_failures++;
+        }
+      }
+}
+
 static void sweep(void) {
   /* ASCII with one non-ASCII character (or an invalid byte) placed at each
    * position. */
@@ -106,9 +161,11 @@ int main(void) {
   if (!ctype_switch_ready()) CHECK_SKIP("thread descriptor layout not as expected");
   use_utf8(1);
   sweep();
+  sweep_wide();
   page_end();
   use_utf8(0);
   sweep();
+  sweep_wide();
   page_end();
   use_utf8(1);
 
