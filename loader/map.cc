@@ -1,6 +1,7 @@
 // Mapping an ELF shared library (or program) from an open file.
 #include <elf.h>
 #include <errno.h>
+#include <string.h>
 #include "alloc/alloc.h"
 #include "loader/module.h"
 #include "runtime/syscall.h"
@@ -177,7 +178,7 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
     if ((ph->p_flags & PF_W) && ph->p_memsz > ph->p_filesz) {
       uintptr_t zero_from = file_end;
       uintptr_t page_end = (zero_from + page - 1) & ~(page - 1);
-      for (unsigned char* p = base + zero_from; p < base + page_end; p++) *p = 0;
+      memset(base + zero_from, 0, page_end - zero_from);
       uintptr_t seg_end = (ph->p_vaddr + ph->p_memsz + page - 1) & ~(page - 1);
       if (seg_end > page_end) {
         long q = map(base + page_end, seg_end - page_end, prot, 0x32 /* MAP_PRIVATE|MAP_FIXED|MAP_ANONYMOUS */, -1, 0);
