@@ -25,8 +25,6 @@ static_assert(sizeof(tree_node) == 28);
 // More than the height of any tree the address space can hold.
 constexpr int max_depth = 96;
 
-using compare_function = int (*)(const void *, const void *);
-
 inline int height(const tree_node *n) { return n ? n->height : 0; }
 
 // The side a comparison picks, kept a real branch: the processor then runs
@@ -109,6 +107,10 @@ extern "C" void *tsearch(const void *key, void **rootp, int (*cmp)(const void *,
     path[n++] = link;
     tree_node *node = *link;
     if (!node) break;
+    // Both children start loading while the comparison runs: one is the
+    // next step, the other's height is read when rebalancing.
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
     int sign = cmp(key, node->key);
     if (sign == 0) return node;
     link = tarn::pick(sign, &node->left, &node->right);
@@ -127,6 +129,9 @@ extern "C" void *tfind(const void *key, void *const *rootp, int (*cmp)(const voi
   if (!rootp) return nullptr;
   tree_node *node = *reinterpret_cast<tree_node *const *>(rootp);
   while (node) {
+    // Both children start loading while the comparison runs.
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
     int sign = cmp(key, node->key);
     if (sign == 0) return node;
     node = tarn::pick(sign, node->left, node->right);
@@ -148,6 +153,8 @@ extern "C" void *tdelete(const void *__restrict key, void **__restrict rootp,
     path[n++] = link;
     node = *link;
     if (!node) return nullptr;
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
     int sign = cmp(key, node->key);
     if (sign == 0) break;
     link = tarn::pick(sign, &node->left, &node->right);
