@@ -216,12 +216,16 @@ int grab_ready(int c, group_meta** meta) {
         raised = true;
       }
     }
+    uint32_t whole = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
+    bool was_empty = atomic_load(&m->returned_slots) == whole;
     // Every group on the ring other than the current one has returned slots,
     // and raising the limit reaches them: an empty move means corruption.
     heap_check(refill(m) != 0);
-    // Slots the program gave back are being reused: the class is not
-    // churning.  Slots merely brought into use say nothing about that.
-    if (!raised && churn_tracked_class(c) && heap_state.churn[c - churn_first]) heap_state.churn[c - churn_first]--;
+    // Slots given back to a group that still holds blocks are being reused:
+    // the class is in steady use, not churning.  Slots merely brought into
+    // use, or a whole group emptied and taken up again, say nothing of that.
+    if (!raised && !was_empty && churn_tracked_class(c) && heap_state.churn[c - churn_first])
+      heap_state.churn[c - churn_first]--;
     break;
   }
   group_meta* m = *head;
@@ -340,12 +344,15 @@ bool group_may_go(const group_meta* m) {
   int c = m->class_index;
   if (c == direct_class) return true;
   if (m->top_index == 0 && m->map_pages && slot_stride(m) < unit * size_class_units[c]) return true;
-  if (m->map_pages == 0) return true;
+  group_meta* head = heap_state.current_group[c];
+  bool alone = !head || (head == m && m->ring_next == m);
+  // A nested group is small: the class keeps its last one, so that a
+  // program allocating and freeing a few blocks in a loop does not take
+  // the group apart and build it again every time.
+  if (m->map_pages == 0) return !alone;
   if (!class_churning(c)) return true;
   // A churning class keeps its emptied groups: a burst that needs several
   // groups would otherwise map and unmap all but the last on every round.
-  group_meta* head = heap_state.current_group[c];
-  bool alone = !head || (head == m && m->ring_next == m);
   if (!alone) return false;
   size_t count = m->top_index + 1u;
   return 9 * count <= heap_state.class_capacity[c] && count < 20;
