@@ -1,0 +1,14 @@
+// Mutex operations on the library's view of pthread_mutex_t, shared with
+// the condition variables.
+#pragma once
+
+#include <time.h>
+#include "thread/layout.h"
+
+namespace tarn {
+
+int mutex_trylock(mutex_object* m);
+int mutex_timedlock(mutex_object* m, const timespec* at);
+int mutex_unlock(mutex_object* m);
+
+}  // namespace tarn
