@@ -30,7 +30,7 @@ inline double negative_scale(double tmp, uint64_t sbits) {
     lo = 1.0 - hi + y + lo;
     y = (hi + lo) - 1.0;
     if (y == 0) y = 0;  // +0, also in the downward rounding mode
-    force_eval(opaque(0x1p-1022) * 0x1p-1022);
+    if (tmp != 0) force_eval(opaque(0x1p-1022) * 0x1p-1022);  // inexact: underflow
   }
   return 0x1p-1022 * y;
 }
@@ -83,6 +83,27 @@ double exp_inline(double x, double xtail) {
   if (__builtin_expect(abstop == 0, 0)) return exp_special(tmp, sbits, ki);
   double scale = asdouble(sbits);
   return scale + scale * tmp;
+}
+
+// e^x = hi + lo (lo small) for |x| < 708, used where exp feeds a
+// cancellation (sinh, cosh, tanh).
+void exp_dd(double x, double &hi, double &lo);
+
+void exp_dd(double x, double &hi, double &lo) {
+  double kd = x * inv_ln2_n + shift;
+  uint64_t ki = asuint64(kd);
+  kd -= shift;
+  double r = x + kd * neg_ln2_hi_n + kd * neg_ln2_lo_n;
+  uint32_t i = ki % N;
+  uint64_t top = ki << (52 - 7);
+  double tail = exp_table[i].tail;
+  uint64_t sbits = exp_table[i].bits + top;
+  double r2 = r * r;
+  // The reduced argument's own rounding error: r is x - kd ln2/N to about
+  // 2^-106 relative only in its high part; fold the product error in.
+  double tmp = tail + r + r2 * (C2 + r * C3) + r2 * r2 * (C4 + r * C5);
+  hi = asdouble(sbits);
+  lo = hi * tmp;
 }
 
 }  // namespace tarn::math

@@ -1,7 +1,7 @@
 /* Minimax polynomial fits (Remez exchange) for the kernels of the
  * mathematics library.  Host program, links MPFR:
  *   gcc -O2 -o math-fit tools/math-fit.c -lmpfr -lgmp
- *   ./math-fit <target>            (see the table of targets below)
+ *   ./math-fit <target> [coefficients [lo hi]]   (targets: see the table)
  * Prints the coefficients rounded to double and the weighted error of the
  * rounded polynomial.  The coefficients in math/ that are not given as
  * decimal or hexadecimal constants by the design come from this tool. */
@@ -101,6 +101,19 @@ static void t_expm1(mpfr_t y, mpfr_t w, const mpfr_t x) {
   mpfr_abs(w, w, MPFR_RNDN);
 }
 
+/* expm1's rational kernel: (6/r)(coth(r/2) - 2/r) - 1 in powers of r^2,
+ * relative to (6/r)(coth(r/2) - 2/r). */
+static void t_expm1_r(mpfr_t y, mpfr_t w, const mpfr_t x) {
+  mpfr_div_2ui(tmp1, x, 1, MPFR_RNDN);
+  mpfr_coth(tmp1, tmp1, MPFR_RNDN);
+  mpfr_ui_div(tmp2, 2, x, MPFR_RNDN);
+  mpfr_sub(tmp1, tmp1, tmp2, MPFR_RNDN);
+  mpfr_ui_div(tmp2, 6, x, MPFR_RNDN);
+  mpfr_mul(tmp1, tmp1, tmp2, MPFR_RNDN);
+  mpfr_sub_ui(y, tmp1, 1, MPFR_RNDN);
+  mpfr_ui_div(w, 1, tmp1, MPFR_RNDN);
+}
+
 /* 2^x - 1 for the long double exponential kernels, relative. */
 static void t_exp2m1(mpfr_t y, mpfr_t w, const mpfr_t x) {
   mpfr_exp2(tmp1, x, MPFR_RNDN);
@@ -135,6 +148,7 @@ static const struct target targets[] = {
   {"cosl", -0.7854, 0.7854, 9, 4, 2, t_cos, 1},
   {"tanl", -0.6745, 0.6745, 22, 3, 2, t_tan, 1},
   {"expm1", -0.3466, 0.3466, 10, 3, 1, t_expm1, 0},
+  {"expm1-r", -0.3466, 0.3466, 5, 2, 2, t_expm1_r, 0},
   {"exp2m1l", -1.0 / 64, 1.0 / 64, 9, 1, 1, t_exp2m1, 1},
   {"cbrt", 1, 2, 6, 0, 1, t_cbrt, 0},
   {"erf-small", -0.84375, 0.84375, 10, 1, 2, t_erf_small, 0},
@@ -214,9 +228,13 @@ int main(int argc, char **argv) {
     if (!strcmp(targets[i].name, argv[1])) T = &targets[i];
   if (!T) { fprintf(stderr, "unknown target\n"); return 1; }
   mpfr_inits2(PREC, tmp1, tmp2, tmp3, (mpfr_ptr)0);
+  static struct target custom;
+  custom = *T;
+  if (argc > 2) custom.ncoef = atoi(argv[2]);
+  if (argc > 4) { custom.lo = strtod(argv[3], 0); custom.hi = strtod(argv[4], 0); }
+  T = &custom;
   int n = T->ncoef, m = n + 1;
   double lo = T->lo, hi = T->hi;
-  if (argc > 3) { lo = strtod(argv[2], 0); hi = strtod(argv[3], 0); }
   /* Symmetric odd/even fits on [-a, a] only need the half interval. */
   int sym = lo == -hi;
   double a0 = sym ? 0 : lo;

@@ -258,7 +258,7 @@ static double ulp_error(long double got, mpfr_t e, int p) {
   double err = fabs(mpfr_get_d(d, MPFR_RNDN));
   mpfr_clear(d);
   /* Signed zeros and exact results must match exactly. */
-  if (err == 0 && mpfr_zero_p(e) && got == 0 && signbit(got) != (mpfr_signbit(e) != 0)) return 1e9;
+  if (err == 0 && mpfr_zero_p(e) && got == 0 && (signbit(got) != 0) != (mpfr_signbit(e) != 0)) return 1e9;
   return err;
 }
 

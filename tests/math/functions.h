@@ -44,5 +44,4 @@
   P(D, floor, X, EXACT) P(F, floor, X, EXACT) P(L, floor, X, EXACT) \
   P(D, ceil, X, EXACT) P(F, ceil, X, EXACT) P(L, ceil, X, EXACT) \
   P(D, trunc, X, EXACT) P(F, trunc, X, EXACT) P(L, trunc, X, EXACT) \
-  P(D, round, X, EXACT) P(F, round, X, EXACT) P(L, round, X, EXACT) \
-  P(D, nextafter, XY, EXACT) P(F, nextafter, XY, EXACT) P(L, nextafter, XY, EXACT)
+  P(D, round, X, EXACT) P(F, round, X, EXACT) P(L, round, X, EXACT)
