@@ -232,23 +232,28 @@ struct compare_plain {
   int operator()(const void *a, const void *b) const { return function(a, b); }
 };
 
-// One sort for both entry points; the element width picks the mover.
+// One sort for both entry points; the element width picks the mover.  The
+// sorter is left uninitialised: sort() fills as much of the table as the
+// array needs.
+template <class Mover, class Compare>
+void sort_with(byte *array, size_t nel, Mover mover, Compare cmp) {
+  smoothsort<Compare, Mover> sorter;
+  sorter.cmp = cmp;
+  sorter.mover = mover;
+  sorter.sort(array, nel);
+}
+
 template <class Compare>
 void sort_array(void *base, size_t nel, size_t width, Compare cmp) {
   byte *array = static_cast<byte *>(base);
-  if (width == 4) {
-    smoothsort<Compare, word_width<element4>> sorter{cmp, {}, 0, {}};
-    sorter.sort(array, nel);
-  } else if (width == 8) {
-    smoothsort<Compare, word_width<element8>> sorter{cmp, {}, 0, {}};
-    sorter.sort(array, nel);
-  } else if (width % 8 == 0 && width <= chunk_size) {
-    smoothsort<Compare, whole_words> sorter{cmp, {width}, 0, {}};
-    sorter.sort(array, nel);
-  } else {
-    smoothsort<Compare, any_width> sorter{cmp, {width}, 0, {}};
-    sorter.sort(array, nel);
-  }
+  if (width == 4)
+    sort_with(array, nel, word_width<element4>{}, cmp);
+  else if (width == 8)
+    sort_with(array, nel, word_width<element8>{}, cmp);
+  else if (width % 8 == 0 && width <= chunk_size)
+    sort_with(array, nel, whole_words{width}, cmp);
+  else
+    sort_with(array, nel, any_width{width}, cmp);
 }
 
 }  // namespace
