@@ -67,8 +67,11 @@
 # define __TARN_NORETURN __attribute__((__noreturn__))
 #endif
 
-#if defined(__cplusplus)
+#if defined(__cplusplus) && __cplusplus >= 201103L
 # define __TARN_NOTHROW noexcept
+# define __TARN_RESTRICT __restrict
+#elif defined(__cplusplus)
+# define __TARN_NOTHROW throw()
 # define __TARN_RESTRICT __restrict
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L
 # define __TARN_NOTHROW

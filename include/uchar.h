@@ -11,7 +11,7 @@
 typedef __SIZE_TYPE__ size_t;
 #endif
 
-#if !defined(__cplusplus)
+#if !defined(__cplusplus) || __cplusplus < 201103L
 typedef __CHAR16_TYPE__ char16_t;
 typedef __CHAR32_TYPE__ char32_t;
 #endif

@@ -1,5 +1,5 @@
 # Every public header compiles alone as C (c99, c11, c17, gnu2x) and as
-# C++17, with -Wall -Wextra -pedantic -Werror, under tarn-gcc.
+# C++98 and C++17, with -Wall -Wextra -pedantic -Werror, under tarn-gcc.
 cd "$TARN_ROOT/include"
 headers=$(find . -name '*.h' ! -path './bits/*' | sed 's|^\./||' | sort)
 cd - >/dev/null
@@ -12,8 +12,10 @@ for h in $headers; do
       echo "$h (-std=$std):"; echo "$out" | head -8; fail=1
     fi
   done
-  if ! out=$("$CC" -x c++ -std=c++17 -Wall -Wextra -pedantic -Werror -c -o t.o t.cc 2>&1); then
-    echo "$h (c++17):"; echo "$out" | head -8; fail=1
-  fi
+  for std in c++98 c++17; do
+    if ! out=$("$CC" -x c++ -std=$std -Wall -Wextra -pedantic -Werror -c -o t.o t.cc 2>&1); then
+      echo "$h ($std):"; echo "$out" | head -8; fail=1
+    fi
+  done
 done
 exit $fail
