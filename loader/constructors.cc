@@ -10,9 +10,8 @@
 
 namespace tarn {
 
-constinit volatile int ctor_lock = 0;
-constinit volatile int ctor_generation = 0;
-constinit volatile int ctor_waiters = 0;
+constinit pthread_mutex_t ctor_mutex = PTHREAD_MUTEX_INITIALIZER;
+constinit pthread_cond_t ctor_done = PTHREAD_COND_INITIALIZER;
 constinit int exit_started = 0;
 
 namespace {
@@ -22,12 +21,6 @@ constinit module_record* static_ctor_queue[4] = {};
 constinit module_record** startup_ctor_queue = nullptr;
 
 }  // namespace
-
-void wait_for_constructors(int seen) {
-  internal_unlock(&ctor_lock);
-  futex_wait_counted(&ctor_generation, &ctor_waiters, seen, true);
-  internal_lock(&ctor_lock);
-}
 
 void free_ctor_queue(module_record** q) {
   if (q && q != static_ctor_queue) internal_free(q);
@@ -94,14 +87,10 @@ module_record** build_ctor_queue(module_record* root) {
 
 void run_ctor_queue(module_record** queue) {
   thread_descriptor* self = current_thread();
-  internal_lock(&ctor_lock);
+  pthread_mutex_lock(&ctor_mutex);
   for (; *queue; queue++) {
     module_record* m = *queue;
-    for (;;) {
-      int seen = atomic_load(&ctor_generation);
-      if (!((m->ctor_thread && m->ctor_thread != self) || exit_started)) break;
-      wait_for_constructors(seen);
-    }
+    while ((m->ctor_thread && m->ctor_thread != self) || exit_started) pthread_cond_wait(&ctor_done, &ctor_mutex);
     if (m->ctor_thread == self || m->constructors_done) continue;
     m->ctor_thread = self;
     dynamic_tags t;
@@ -110,19 +99,18 @@ void run_ctor_queue(module_record** queue) {
       m->next_to_finalise = finalise_list_head;
       finalise_list_head = m;
     }
-    internal_unlock(&ctor_lock);
+    pthread_mutex_unlock(&ctor_mutex);
     if (t.has(DT_INIT) && t.value[DT_INIT]) reinterpret_cast<void (*)()>(m->load_base + t.value[DT_INIT])();
     if (t.has(DT_INIT_ARRAY)) {
       auto* f = reinterpret_cast<void (**)()>(m->load_base + t.value[DT_INIT_ARRAY]);
       for (size_t i = 0; i < t.value[DT_INIT_ARRAYSZ] / sizeof(void*); i++) f[i]();
     }
-    internal_lock(&ctor_lock);
+    pthread_mutex_lock(&ctor_mutex);
     m->constructors_done = 1;
     m->ctor_thread = nullptr;
-    atomic_fetch_add(&ctor_generation, 1);
-    if (atomic_load(&ctor_waiters)) futex_wake(&ctor_generation, __INT_MAX__, true);
+    pthread_cond_broadcast(&ctor_done);
   }
-  internal_unlock(&ctor_lock);
+  pthread_mutex_unlock(&ctor_mutex);
 }
 
 void build_startup_ctor_queue() { startup_ctor_queue = build_ctor_queue(&program_record); }
@@ -137,16 +125,12 @@ void run_startup_constructors() {
 
 void run_module_destructors() {
   pthread_rwlock_wrlock(&loader_lock);
-  internal_lock(&ctor_lock);
+  pthread_mutex_lock(&ctor_mutex);
   exit_started = 1;
   pthread_rwlock_unlock(&loader_lock);
   thread_descriptor* self = current_thread();
   for (module_record* m = finalise_list_head; m; m = m->next_to_finalise) {
-    for (;;) {
-      int seen = atomic_load(&ctor_generation);
-      if (!(m->ctor_thread && m->ctor_thread != self)) break;
-      wait_for_constructors(seen);
-    }
+    while (m->ctor_thread && m->ctor_thread != self) pthread_cond_wait(&ctor_done, &ctor_mutex);
     if (!m->constructors_done) continue;
     dynamic_tags t;
     decode_dynamic(m->dynamic_section, t);
@@ -156,7 +140,7 @@ void run_module_destructors() {
     }
     if (t.has(DT_FINI) && t.value[DT_FINI]) reinterpret_cast<void (*)()>(m->load_base + t.value[DT_FINI])();
   }
-  // ctor_lock stays held: no constructor starts from now on.
+  // ctor_mutex stays held: no constructor starts from now on.
 }
 
 }  // namespace tarn

@@ -319,9 +319,9 @@ module_record* addr_to_module(uintptr_t address) {
 void loader_fork_guard(int who) {
   if (who < 0) {
     pthread_rwlock_wrlock(&loader_lock);
-    internal_lock(&ctor_lock);
+    pthread_mutex_lock(&ctor_mutex);
   } else {
-    internal_unlock(&ctor_lock);
+    pthread_mutex_unlock(&ctor_mutex);
     pthread_rwlock_unlock(&loader_lock);
   }
 }
@@ -371,9 +371,9 @@ extern "C" void* dlopen(const char* file, int mode) {
     if (!m->dep_list)
       for (module_record* p = m; p; p = p->next_module) load_needed(p);
     if (!m->full_deps_built) build_full_deps(m);
-    internal_lock(&ctor_lock);
+    pthread_mutex_lock(&ctor_mutex);
     bool constructed = m->constructors_done;
-    internal_unlock(&ctor_lock);
+    pthread_mutex_unlock(&ctor_mutex);
     if (!constructed) queue = build_ctor_queue(m);
     if (!m->relocation_done && (mode & RTLD_LAZY)) {
       setup_deferred_relocs(m);

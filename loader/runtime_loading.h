@@ -7,10 +7,11 @@
 namespace tarn {
 
 // The loader's read-write lock (dlopen writes; dlsym, dladdr and
-// dl_iterate_phdr read) and the constructor lock (an internal lock, with a
-// futex generation counter as its completion condition).
+// dl_iterate_phdr read), and the constructor mutex with its condition,
+// broadcast whenever a module's constructors finish.
 extern pthread_rwlock_t loader_lock;
-extern volatile int ctor_lock;
+extern pthread_mutex_t ctor_mutex;
+extern pthread_cond_t ctor_done;
 
 // Holds loader_lock for reading.
 struct read_guard {
@@ -18,13 +19,9 @@ struct read_guard {
   ~read_guard();
   read_guard(const read_guard&) = delete;
 };
-// Bumped and woken whenever a module's constructors finish.
-extern volatile int ctor_generation;
 extern int exit_started;
 extern unsigned long load_generation;
 
-// Runs with ctor_lock held: waits until ctor_generation moves past `seen`.
-void wait_for_constructors(int seen);
 
 module_record** build_ctor_queue(module_record* root);
 void run_ctor_queue(module_record** queue);
