@@ -28,8 +28,11 @@ int format_to_string(char* __restrict s, size_t n, const char* __restrict fmt, v
   unsigned char* dst = n ? reinterpret_cast<unsigned char*>(s) : scratch;
   size_t room = n ? n - 1 : 0;
   if (room > INT_MAX) room = INT_MAX;
-  FILE f = {};
+  // Only the fields the engine and buffered_write use are set: clearing
+  // the whole record costs more than the formatting of a short string.
+  FILE f;
   f.stream_flags = stream_no_read | stream_permanent;
+  f.read_pos = f.read_end = nullptr;
   f.write_op = string_overflow;
   f.buffer = dst;
   f.buffer_size = room;
@@ -40,13 +43,12 @@ int format_to_string(char* __restrict s, size_t n, const char* __restrict fmt, v
   f.lock_word = lock_disabled;
   f.line_end_char = -1;
 
-  va_list ap2;
-  va_copy(ap2, ap);
+  // One argument list serves both passes (see format_to_stream).
+  va_list* args = reinterpret_cast<va_list*>(ap);
   unsigned char kinds[max_numbered_args] = {};
   arg_value values[max_numbered_args];
-  int r = format_engine(nullptr, fmt, &ap2, values, kinds);
-  if (r >= 0) r = format_engine(&f, fmt, &ap2, values, kinds);
-  va_end(ap2);
+  int r = format_engine(nullptr, fmt, args, values, kinds);
+  if (r >= 0) r = format_engine(&f, fmt, args, values, kinds);
   if (n) *f.write_pos = 0;
   return r;
 }

@@ -22,7 +22,9 @@
 
 namespace tarn {
 
-void fetch_argument(arg_value* arg, unsigned kind, va_list* ap) {
+namespace {
+
+inline __attribute__((always_inline)) void fetch_inline(arg_value* arg, unsigned kind, va_list* ap) {
   switch (kind) {
     case kind_pointer: arg->p = va_arg(*ap, void*); break;
     case kind_int: arg->i = static_cast<uintmax_t>(static_cast<intmax_t>(va_arg(*ap, int))); break;
@@ -50,18 +52,58 @@ void fetch_argument(arg_value* arg, unsigned kind, va_list* ap) {
   }
 }
 
+}  // namespace
+
+void fetch_argument(arg_value* arg, unsigned kind, va_list* ap) { fetch_inline(arg, kind, ap); }
+
 namespace {
 
 // ---------------------------------------------------------------- output
 
-inline void out(FILE* f, const char* s, size_t l) {
+// Copies the short pieces most conversions produce without a call.  (The
+// compiler cannot see that each length branch is only reached with that
+// many bytes in the source, hence the pragma.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+inline void copy_piece(unsigned char* d, const char* s, size_t l) {
+  if (l <= 16) {
+    if (l >= 8) {
+      uint64_t a, b;
+      __builtin_memcpy(&a, s, 8);
+      __builtin_memcpy(&b, s + l - 8, 8);
+      __builtin_memcpy(d, &a, 8);
+      __builtin_memcpy(d + l - 8, &b, 8);
+    } else if (l >= 4) {
+      uint32_t a, b;
+      __builtin_memcpy(&a, s, 4);
+      __builtin_memcpy(&b, s + l - 4, 4);
+      __builtin_memcpy(d, &a, 4);
+      __builtin_memcpy(d + l - 4, &b, 4);
+    } else if (l) {
+      d[0] = static_cast<unsigned char>(s[0]);
+      d[l >> 1] = static_cast<unsigned char>(s[l >> 1]);
+      d[l - 1] = static_cast<unsigned char>(s[l - 1]);
+    }
+    return;
+  }
+  __builtin_memcpy(d, s, l);
+}
+#pragma GCC diagnostic pop
+
+__attribute__((noinline)) void out_slow(FILE* f, const char* s, size_t l) {
   if (f->stream_flags & stream_has_error) return;
-  if (f->line_end_char < 0 && l <= static_cast<size_t>(f->write_end - f->write_pos)) {
-    memcpy(f->write_pos, s, l);
+  buffered_write(reinterpret_cast<const unsigned char*>(s), l, f);
+}
+
+inline __attribute__((always_inline)) void out(FILE* f, const char* s, size_t l) {
+  if (__builtin_expect(!(f->stream_flags & stream_has_error) && f->line_end_char < 0 &&
+                           l <= static_cast<size_t>(f->write_end - f->write_pos), 1)) {
+    copy_piece(f->write_pos, s, l);
     f->write_pos += l;
     return;
   }
-  buffered_write(reinterpret_cast<const unsigned char*>(s), l, f);
+  out_slow(f, s, l);
 }
 
 // Writes `c` until a field of `width` holds `length`, unless one of the
@@ -70,7 +112,7 @@ void pad(FILE* f, char c, int width, int length, unsigned flags) {
   if ((flags & (flag_left_adjust | flag_zero_pad)) || length >= width) return;
   char block[256];
   size_t n = static_cast<size_t>(width - length);
-  memset(block, c, n < sizeof block ? n : sizeof block);
+  __builtin_memset(block, c, n < sizeof block ? n : sizeof block);
   for (; n >= sizeof block; n -= sizeof block) out(f, block, sizeof block);
   out(f, block, n);
 }
@@ -86,17 +128,24 @@ constexpr char digit_pairs[] =
 // Each writes the digits of x ending at `end` and returns their start (no
 // digits for 0).
 char* decimal_digits(uintmax_t x, char* end) {
-  while (x >= 100) {
+  while (x > UINT32_MAX) {
     unsigned r = static_cast<unsigned>(x % 100);
     x /= 100;
     end -= 2;
-    memcpy(end, digit_pairs + 2 * r, 2);
+    __builtin_memcpy(end, digit_pairs + 2 * r, 2);
   }
-  if (x >= 10) {
+  uint32_t y = static_cast<uint32_t>(x);
+  while (y >= 100) {
+    unsigned r = y % 100;
+    y /= 100;
     end -= 2;
-    memcpy(end, digit_pairs + 2 * x, 2);
-  } else if (x) {
-    *--end = static_cast<char>('0' + x);
+    __builtin_memcpy(end, digit_pairs + 2 * r, 2);
+  }
+  if (y >= 10) {
+    end -= 2;
+    __builtin_memcpy(end, digit_pairs + 2 * y, 2);
+  } else if (y) {
+    *--end = static_cast<char>('0' + y);
   }
   return end;
 }
@@ -198,7 +247,7 @@ int format_hex_float(FILE* f, long double y, int w, int p, unsigned fl, int t, c
   int l = (p > 0 && produced - 2 < p) ? p + 2 + elen : produced + elen;
   if (l > INT_MAX - pl) return -1;
   char prefix[6];
-  memcpy(prefix, sp.text, static_cast<size_t>(sp.length));
+  __builtin_memcpy(prefix, sp.text, static_cast<size_t>(sp.length));
   prefix[sp.length] = '0';
   prefix[sp.length + 1] = static_cast<char>('X' | lower);
   pad(f, ' ', w, pl + l, fl);
@@ -425,6 +474,14 @@ int format_float(FILE* f, long double y, int w, int p, unsigned fl, int t) {
 
 constexpr bool is_digit(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
+// The next '%' or the terminator: short literal runs, the common case,
+// are scanned in line.
+inline const char* find_percent(const char* s) {
+  for (int i = 0; i < 16; i++, s++)
+    if (*s == '%' || *s == 0) return s;
+  return strchrnul(s, '%');
+}
+
 // Reads a decimal number; INT_MAX + 1 and more become -1.
 int read_number(const char** s) {
   int v = 0;
@@ -443,9 +500,80 @@ int fail(int e) {
   return -1;
 }
 
+// The checking pass: validates every conversion, records the kinds of the
+// numbered arguments and fetches them.  Its parse is the writing pass's
+// without the output.
+int check_format(const char* s, va_list* ap, arg_value* values, unsigned char* kinds) {
+  bool numbered = false, unnumbered = false;
+  // A '*' or a conversion: numbered (n$) or taken in order.
+  auto use = [&](const char* p, unsigned kind, int* consumed) {
+    if (is_digit(p[0]) && p[1] == '$') {
+      int n = p[0] - '1';
+      if (n < 0) return false;
+      numbered = true;
+      if (kind) kinds[n] = static_cast<unsigned char>(kind);
+      *consumed = 2;
+    } else {
+      unnumbered = true;
+      *consumed = 0;
+    }
+    return !(numbered && unnumbered);
+  };
+  for (;;) {
+    s = find_percent(s);
+    if (!*s) break;
+    if (s[1] == '%') {
+      s += 2;
+      continue;
+    }
+    s++;
+    const char* argpos = nullptr;
+    if (is_digit(s[0]) && s[1] == '$') {
+      argpos = s;
+      s += 2;
+    }
+    while (static_cast<unsigned>(*s - ' ') < 32 && (flag_chars & (1u << (*s - ' ')))) s++;
+    int n;
+    if (*s == '*') {
+      if (!use(s + 1, kind_int, &n)) return fail(EINVAL);
+      s += 1 + n;
+    } else if (is_digit(*s) && read_number(&s) < 0) {
+      return fail(EOVERFLOW);
+    }
+    if (*s == '.') {
+      s++;
+      if (*s == '*') {
+        if (!use(s + 1, kind_int, &n)) return fail(EINVAL);
+        s += 1 + n;
+      } else if (is_digit(*s) && read_number(&s) < 0) {
+        return fail(EOVERFLOW);
+      }
+    }
+    unsigned last_state = 0;
+    unsigned kind = modifier_kind(&s, &last_state);
+    if (!kind) return fail(EINVAL);
+    if (kind == kind_no_argument) {
+      if (argpos) return fail(EINVAL);
+    } else if (argpos) {
+      if (!use(argpos, kind, &n)) return fail(EINVAL);
+    } else {
+      unnumbered = true;
+      if (numbered) return fail(EINVAL);
+    }
+  }
+  if (!numbered) return 0;
+  int i = 0;
+  for (; i < max_numbered_args && kinds[i]; i++) fetch_argument(values + i, kinds[i], ap);
+  for (; i < max_numbered_args && !kinds[i]; i++) {
+  }
+  if (i < max_numbered_args) return fail(EINVAL);
+  return 1;
+}
+
 }  // namespace
 
 int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsigned char* kinds) {
+  if (!f) return check_format(fmt, ap, values, kinds);
   const char* s = fmt;
   int count = 0;
   bool numbered = false, unnumbered = false;
@@ -464,7 +592,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
     // Literal text; "%%" gives one '%'.
     const char* a = s;
     for (;;) {
-      s = strchrnul(s, '%');
+      s = find_percent(s);
       if (s[0] != '%' || s[1] != '%') break;
       if (!literal(a, s + 1)) return fail(EOVERFLOW);
       s += 2;
@@ -506,7 +634,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
         fl |= flag_left_adjust;
         w = -w;
       }
-    } else if ((w = read_number(&s)) < 0) {
+    } else if (is_digit(*s) && (w = read_number(&s)) < 0) {
       return fail(EOVERFLOW);
     }
 
@@ -548,7 +676,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
       else arg = values[argpos];
     } else {
       unnumbered = true;
-      if (f) fetch_argument(&arg, kind, ap);
+      if (f) fetch_inline(&arg, kind, ap);
     }
     if (numbered && unnumbered) return fail(EINVAL);
     if (!f) continue;
@@ -632,9 +760,9 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
         [[fallthrough]];
       case 's': {
         text = arg.p ? static_cast<const char*>(arg.p) : "(null)";
-        size_t n = strnlen(text, p < 0 ? INT_MAX : static_cast<size_t>(p));
+        size_t n = p < 0 ? strlen(text) : strnlen(text, static_cast<size_t>(p));
+        if (n > INT_MAX) return fail(EOVERFLOW);
         end = text + n;
-        if (p < 0 && *end) return fail(EOVERFLOW);
         p = static_cast<int>(n);
         fl &= ~flag_zero_pad;
         break;
@@ -710,14 +838,12 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
 }
 
 int format_to_stream(FILE* f, const char* fmt, va_list ap) {
-  va_list ap2;
-  va_copy(ap2, ap);
+  // The two passes share the argument list: the checking pass consumes it
+  // only for a numbered format, whose writing pass never reads it.
+  va_list* args = reinterpret_cast<va_list*>(ap);
   unsigned char kinds[max_numbered_args] = {};
   arg_value values[max_numbered_args];
-  if (format_engine(nullptr, fmt, &ap2, values, kinds) < 0) {
-    va_end(ap2);
-    return -1;
-  }
+  if (format_engine(nullptr, fmt, args, values, kinds) < 0) return -1;
   stream_guard g(f);
   unsigned old_error = f->stream_flags & stream_has_error;
   f->stream_flags &= ~stream_has_error;
@@ -732,7 +858,7 @@ int format_to_stream(FILE* f, const char* fmt, va_list ap) {
   }
   int r;
   if (!f->write_end && prepare_write(f)) r = -1;
-  else r = format_engine(f, fmt, &ap2, values, kinds);
+  else r = format_engine(f, fmt, args, values, kinds);
   if (saved_buffer) {
     if (f->write_pos != f->write_base) f->write_op(f, nullptr, 0);  // failure: has_error
     f->buffer = saved_buffer;
@@ -741,7 +867,6 @@ int format_to_stream(FILE* f, const char* fmt, va_list ap) {
   }
   if (f->stream_flags & stream_has_error) r = -1;
   f->stream_flags |= old_error;
-  va_end(ap2);
   return r;
 }
 
