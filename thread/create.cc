@@ -12,6 +12,7 @@
 #include "thread/hooks.h"
 #include "thread/layout.h"
 #include "thread/lifecycle.h"
+#include "thread/stack_cache.h"
 
 namespace tarn {
 
@@ -129,7 +130,9 @@ extern "C" int pthread_create(pthread_t* __restrict out, const pthread_attr_t* _
     size_t size = page_round(need + a.stack_size);
     map_length = size + guard;
     if (map_length < size) map = nullptr;  // the sum wrapped: no such mapping
-    else if (guard) {
+    else if ((map = take_cached_mapping(map_length, guard))) {
+      __builtin_memset(map + map_length - need, 0, need);
+    } else if (guard) {
       map = map_anonymous(map_length, prot_none);
       if (map) {
         long r = sys(SYS_mprotect, map + guard, size, prot_read_write);

@@ -7,6 +7,7 @@
 #include "runtime/state.h"
 #include "runtime/syscall.h"
 #include "runtime/thread.h"
+#include "thread/stack_cache.h"
 
 using namespace tarn;
 
@@ -19,6 +20,9 @@ extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct tim
   // masked one becomes disabled for the wait.
   if (saved == PTHREAD_CANCEL_ENABLE) pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
   int r = 0, state;
+  // A thread about to end usually does so within microseconds: look a
+  // little before sleeping.
+  for (int i = 0; i < 2000 && atomic_load(&td->join_state) != join_exited; i++) spin_pause();
   while ((state = atomic_load(&td->join_state)) != join_exited && r != ETIMEDOUT && r != EINVAL) {
     // Joining a detached thread is a contract violation.
     if (state >= join_detached) crash();
@@ -27,12 +31,10 @@ extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct tim
   pthread_setcancelstate(saved, nullptr);
   if (r == ETIMEDOUT || r == EINVAL) return r;
   // The thread's stack is in use until the kernel has released the list lock.
+  for (int i = 0; i < 2000 && atomic_load(&thread_list_lock); i++) spin_pause();
   thread_list_lock_await();
   if (result) *result = td->exit_value;
-  if (td->map_start) {
-    vm_section_wait();
-    sys(SYS_munmap, td->map_start, td->map_length);
-  }
+  if (td->map_start) release_thread_mapping(td->map_start, td->map_length, td->guard_bytes);
   return 0;
 }
 

@@ -47,7 +47,7 @@ struct mutex_object {
   int reserved[2];
   int count;             // extra recursive acquisitions
   void* prev;            // robust-list links; entries point at `next`
-  void* volatile next;
+  void* next;
 };
 static_assert(sizeof(mutex_object) == sizeof(pthread_mutex_t));
 static_assert(offsetof(mutex_object, lock_word) == 4);

@@ -13,10 +13,14 @@
 #include "thread/layout.h"
 #include "thread/mutex.h"
 
+
+
+
 namespace tarn {
 namespace {
 
 constexpr int futex_lock_pi = 6, futex_unlock_pi = 7;
+constexpr int spin_limit = 100;
 constexpr int futex_private = 128;
 
 inline bool is_plain(int kind) { return (kind & 15) == 0; }
@@ -72,7 +76,8 @@ int pi_lock(mutex_object* m, const timespec* at) {
 
 }  // namespace
 
-int mutex_trylock(mutex_object* m) {
+// The whole acquisition attempt, inlined into the lock and trylock entries.
+__attribute__((always_inline)) inline int trylock_inline(mutex_object* m) {
   int kind = m->kind_bits;
   if (is_plain(kind)) return atomic_cas(&m->lock_word, 0, plain_held) == 0 ? 0 : EBUSY;
   thread_descriptor* self = current_thread();
@@ -96,10 +101,11 @@ int mutex_trylock(mutex_object* m) {
     if (static_cast<unsigned>(own) == owner_tid_mask) return ENOTRECOVERABLE;
     if (own) return EBUSY;
     if (v && !robust) return EBUSY;  // a dead owner's non-robust mutex stays locked
-    int mine = tid;
+    // Taken while others are counted as waiting: the word keeps the
+    // sleepers bit, so that our unlock wakes one of them.
+    int mine = atomic_load(&m->waiters) > 0 ? tid | waiters_bit : tid;
     if (shared) {
       register_robust_list(self);
-      if (m->waiters) mine |= waiters_bit;
       self->robust_head.robust_pending = const_cast<void**>(&m->next);
     }
     if (atomic_cas(&m->lock_word, v, (v & owner_died_bit) | mine) != v) {
@@ -120,7 +126,7 @@ int mutex_trylock(mutex_object* m) {
   m->prev = head;
   if (first != head) mutex_of_entry(first)->prev = const_cast<void**>(&m->next);
   self->robust_head.robust_next = const_cast<void**>(&m->next);
-  self->robust_head.robust_pending = nullptr;
+  if (shared) self->robust_head.robust_pending = nullptr;
   if (v & owner_died_bit) {
     m->count = 0;
     return EOWNERDEAD;
@@ -128,17 +134,29 @@ int mutex_trylock(mutex_object* m) {
   return 0;
 }
 
-int mutex_timedlock(mutex_object* m, const timespec* at) {
+int mutex_trylock(mutex_object* m) { return trylock_inline(m); }
+
+// The plain mutex's slow path: whoever takes the word from here on marks
+// it as having sleepers, so an unlock never misses one.
+int plain_lock_slow(mutex_object* m, const timespec* at) {
+  bool private_futex = !(m->kind_bits & mutex_shared_bit);
+  for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i++) spin_pause();
+  for (;;) {
+    if (atomic_swap(&m->lock_word, plain_held | waiters_bit) == 0) return 0;
+    int r = futex_timed_wait(&m->lock_word, plain_held | waiters_bit, CLOCK_REALTIME, at, private_futex);
+    if (r && r != EINTR) return r;
+  }
+}
+
+int mutex_lock_slow(mutex_object* m, const timespec* at) {
   int kind = m->kind_bits;
-  if (is_plain(kind) && atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
-  int r = mutex_trylock(m);
-  if (r != EBUSY) return r;
   if (kind & mutex_pi_bit) return pi_lock(m, at);
+  if (is_plain(kind)) return plain_lock_slow(m, at);
   bool robust = kind & mutex_robust_bit;
   bool private_futex = !(kind & mutex_shared_bit);
-  for (int i = 0; i < 100 && atomic_load(&m->lock_word) && !atomic_load(&m->waiters); i++) spin_pause();
+  for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) && !atomic_load(&m->waiters); i++) spin_pause();
   for (;;) {
-    r = mutex_trylock(m);
+    int r = mutex_trylock(m);
     if (r != EBUSY) return r;
     int v = atomic_load(&m->lock_word);
     int own = v & owner_tid_mask;
@@ -152,15 +170,30 @@ int mutex_timedlock(mutex_object* m, const timespec* at) {
   }
 }
 
-int mutex_unlock(mutex_object* m) {
-  int kind = m->kind_bits;
-  int waiters = atomic_load(&m->waiters);
+int mutex_timedlock(mutex_object* m, const timespec* at) {
+  if (is_plain(m->kind_bits) && atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
+  int r = mutex_trylock(m);
+  if (r != EBUSY) return r;
+  return mutex_lock_slow(m, at);
+}
+
+int mutex_relock(mutex_object* m) {
+  if (is_plain(m->kind_bits)) return plain_lock_slow(m, nullptr);
+  int r = mutex_trylock(m);
+  if (r != EBUSY) return r;
+  return mutex_lock_slow(m, nullptr);
+}
+
+// Sleepers always announce themselves through bit 31 (and whoever takes
+// the lock while others may sleep keeps the bit), so the bit alone says
+// whether an unlock must wake one.
+__attribute__((always_inline)) inline int plain_unlock(mutex_object* m, int kind) {
+  if (atomic_swap(&m->lock_word, 0) < 0) futex_wake(&m->lock_word, 1, !(kind & mutex_shared_bit));
+  return 0;
+}
+
+int owner_unlock(mutex_object* m, int kind) {
   bool shared = kind & mutex_shared_bit;
-  if (is_plain(kind)) {
-    int old = atomic_swap(&m->lock_word, 0);
-    if (old < 0 || waiters) futex_wake(&m->lock_word, 1, !shared);
-    return 0;
-  }
   thread_descriptor* self = current_thread();
   int v = atomic_load(&m->lock_word);
   if ((v & owner_tid_mask) != static_cast<unsigned>(self->kernel_tid)) return EPERM;
@@ -187,8 +220,7 @@ int mutex_unlock(mutex_object* m) {
       pi_futex(&m->lock_word, futex_unlock_pi, nullptr, !shared);
     }
   } else {
-    int old = atomic_swap(&m->lock_word, next);
-    wake = old < 0 || waiters;
+    wake = atomic_swap(&m->lock_word, next) < 0;
   }
   // The wake stays inside the guard: the mutex's memory cannot go away
   // before it has been issued.
@@ -198,6 +230,11 @@ int mutex_unlock(mutex_object* m) {
     vm_section_leave();
   }
   return 0;
+}
+
+int mutex_unlock(mutex_object* m) {
+  int kind = m->kind_bits;
+  return is_plain(kind) ? plain_unlock(m, kind) : owner_unlock(m, kind);
 }
 
 }  // namespace tarn
@@ -223,17 +260,26 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) noexcept {
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
-  if (is_plain(m->kind_bits) && atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
-  return mutex_timedlock(m, nullptr);
+  if (is_plain(m->kind_bits)) {
+    if (atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
+  } else {
+    int r = trylock_inline(m);
+    if (r != EBUSY) return r;
+  }
+  return mutex_lock_slow(m, nullptr);
 }
 
 extern "C" int pthread_mutex_timedlock(pthread_mutex_t* __restrict mutex, const struct timespec* __restrict at) noexcept {
   return mutex_timedlock(object_of(mutex), at);
 }
 
-extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept { return mutex_trylock(object_of(mutex)); }
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept { return trylock_inline(object_of(mutex)); }
 
-extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept { return mutex_unlock(object_of(mutex)); }
+extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
+  mutex_object* m = object_of(mutex);
+  int kind = m->kind_bits;
+  return is_plain(kind) ? plain_unlock(m, kind) : owner_unlock(m, kind);
+}
 
 extern "C" int pthread_mutex_consistent(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);

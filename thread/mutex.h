@@ -10,5 +10,9 @@ namespace tarn {
 int mutex_trylock(mutex_object* m);
 int mutex_timedlock(mutex_object* m, const timespec* at);
 int mutex_unlock(mutex_object* m);
+// Relocking by a thread that was woken to take the mutex (a condition
+// waiter): keeps the sleepers bit for those still waiting.
+int mutex_relock(mutex_object* m);
+int mutex_lock_slow(mutex_object* m, const timespec* at);
 
 }  // namespace tarn

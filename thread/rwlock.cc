@@ -58,10 +58,10 @@ extern "C" int pthread_rwlock_tryrdlock(pthread_rwlock_t* l) noexcept { return t
 
 extern "C" int pthread_rwlock_trywrlock(pthread_rwlock_t* l) noexcept { return try_write(object_of(l)); }
 
-extern "C" int pthread_rwlock_timedrdlock(pthread_rwlock_t* __restrict l, const struct timespec* __restrict at) noexcept {
-  rwlock_object* rw = object_of(l);
-  int r = try_read(rw);
-  if (r != EBUSY) return r;
+namespace {
+
+__attribute__((noinline)) int read_lock_slow(rwlock_object* rw, const timespec* at) {
+  int r;
   spin(rw);
   for (;;) {
     r = try_read(rw);
@@ -73,11 +73,7 @@ extern "C" int pthread_rwlock_timedrdlock(pthread_rwlock_t* __restrict l, const 
   }
 }
 
-extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* l) noexcept { return pthread_rwlock_timedrdlock(l, nullptr); }
-
-extern "C" int pthread_rwlock_timedwrlock(pthread_rwlock_t* __restrict l, const struct timespec* __restrict at) noexcept {
-  rwlock_object* rw = object_of(l);
-  if (try_write(rw) == 0) return 0;
+__attribute__((noinline)) int write_lock_slow(rwlock_object* rw, const timespec* at) {
   spin(rw);
   for (;;) {
     if (try_write(rw) == 0) return 0;
@@ -88,7 +84,29 @@ extern "C" int pthread_rwlock_timedwrlock(pthread_rwlock_t* __restrict l, const 
   }
 }
 
-extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept { return pthread_rwlock_timedwrlock(l, nullptr); }
+}  // namespace
+
+extern "C" int pthread_rwlock_timedrdlock(pthread_rwlock_t* __restrict l, const struct timespec* __restrict at) noexcept {
+  rwlock_object* rw = object_of(l);
+  int r = try_read(rw);
+  return r != EBUSY ? r : read_lock_slow(rw, at);
+}
+
+extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* l) noexcept {
+  rwlock_object* rw = object_of(l);
+  int r = try_read(rw);
+  return r != EBUSY ? r : read_lock_slow(rw, nullptr);
+}
+
+extern "C" int pthread_rwlock_timedwrlock(pthread_rwlock_t* __restrict l, const struct timespec* __restrict at) noexcept {
+  rwlock_object* rw = object_of(l);
+  return try_write(rw) == 0 ? 0 : write_lock_slow(rw, at);
+}
+
+extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept {
+  rwlock_object* rw = object_of(l);
+  return try_write(rw) == 0 ? 0 : write_lock_slow(rw, nullptr);
+}
 
 extern "C" int pthread_rwlock_unlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);

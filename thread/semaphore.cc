@@ -6,6 +6,7 @@
 #include "runtime/atomic.h"
 #include "runtime/lock.h"
 #include "runtime/syscall.h"
+#include "runtime/thread.h"
 #include "thread/layout.h"
 
 using namespace tarn;
@@ -51,10 +52,9 @@ extern "C" int sem_getvalue(sem_t* __restrict sem, int* __restrict out) noexcept
 
 extern "C" int sem_trywait(sem_t* sem) noexcept { return try_take(object_of(sem)) ? 0 : fail(EAGAIN); }
 
-extern "C" int sem_timedwait(sem_t* __restrict sem, const struct timespec* __restrict at) {
-  semaphore_object* s = object_of(sem);
-  pthread_testcancel();
-  if (try_take(s)) return 0;
+namespace {
+
+int wait_slow(semaphore_object* s, const timespec* at) {
   for (int i = 0; i < 100 && !(atomic_load(&s->value) & SEM_VALUE_MAX) && !atomic_load(&s->waiters); i++)
     spin_pause();
   for (;;) {
@@ -69,7 +69,19 @@ extern "C" int sem_timedwait(sem_t* __restrict sem, const struct timespec* __res
   }
 }
 
-extern "C" int sem_wait(sem_t* sem) { return sem_timedwait(sem, nullptr); }
+__attribute__((always_inline)) inline int wait_inline(sem_t* sem, const timespec* at) {
+  semaphore_object* s = object_of(sem);
+  thread_descriptor* self = current_thread();
+  if (self->cancel_requested && self->cancel_state == cancel_enabled) pthread_exit(PTHREAD_CANCELED);
+  if (try_take(s)) return 0;
+  return wait_slow(s, at);
+}
+
+}  // namespace
+
+extern "C" int sem_timedwait(sem_t* __restrict sem, const struct timespec* __restrict at) { return wait_inline(sem, at); }
+
+extern "C" int sem_wait(sem_t* sem) { return wait_inline(sem, nullptr); }
 
 extern "C" int sem_post(sem_t* sem) noexcept {
   semaphore_object* s = object_of(sem);
