@@ -13,6 +13,7 @@ using namespace tarn;
 
 extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct timespec* at) {
   auto* td = reinterpret_cast<thread_descriptor*>(t);
+  if (td == current_thread()) return EDEADLK;
   pthread_testcancel();
   int saved;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved);

@@ -130,6 +130,7 @@ static void join_forms(void) {
   usleep(20000);
   CHECK_INT(pthread_detach(t), 0);
 
+  CHECK_INT(pthread_join(pthread_self(), 0), EDEADLK);
   CHECK(pthread_equal(pthread_self(), pthread_self()));
   CHECK_INT(pthread_create(&t, 0, echo, 0), 0);
   CHECK(!pthread_equal(t, pthread_self()));
@@ -382,7 +383,26 @@ static void ended_not_joined(void) {
   CHECK_INT(pthread_join(t, 0), 0);
 }
 
+/* Joining a detached thread is a contract violation: the process stops. */
+static void join_of_detached_stops(void) {
+  long pid = syscall(SYS_fork);
+  if (pid == 0) {
+    static volatile int never;
+    pthread_attr_t a;
+    pthread_attr_init(&a);
+    pthread_attr_setdetachstate(&a, PTHREAD_CREATE_DETACHED);
+    pthread_t t;
+    pthread_create(&t, &a, spin_until, (void *)&never);
+    pthread_join(t, 0);
+    syscall(SYS_exit_group, 0);
+  }
+  int status = 0;
+  syscall(SYS_wait4, pid, &status, 0, 0);
+  CHECK((status & 0x7f) != 0);  /* ended by a signal */
+}
+
 int main(void) {
+  join_of_detached_stops();
   sequence_and_many_alive();
   join_forms();
   detached_threads_free_their_stacks();
