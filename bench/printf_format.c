@@ -11,7 +11,8 @@ static double doubles[N];
 static long double longs[N / 4];
 static const char *words[] = {"a", "tarn", "printf", "benchmark", "hello, world", "x", "formatted output", "ok"};
 
-int main(void) {
+int main(int argc, char **argv) {
+  if (argc > 1) bench_only = argv[1];
   for (int i = 0; i < N; i++) {
     ints[i] = (int)bench_rand();
     /* Random doubles of moderate magnitude: a random mantissa, a decimal
@@ -26,42 +27,23 @@ int main(void) {
 
   char buf[128];
   unsigned long sum = 0;
-  double t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%d", ints[i]);
-  bench_metric("snprintf_d", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%s", words[i & 7]);
-  bench_metric("snprintf_s", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%x", (unsigned)ints[i]);
-  bench_metric("snprintf_x", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%f", doubles[i]);
-  bench_metric("snprintf_f", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%.17g", doubles[i]);
-  bench_metric("snprintf_.17g", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%e", doubles[i]);
-  bench_metric("snprintf_e", bench_now() - t);
-
-  t = bench_now();
-  for (int i = 0; i < N / 4; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%Lf", longs[i]);
-  bench_metric("snprintf_Lf", bench_now() - t);
+  BENCH_BEST("snprintf_d", 5, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%d", ints[i]));
+  BENCH_BEST("snprintf_s", 5, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%s", words[i & 7]));
+  BENCH_BEST("snprintf_x", 5, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%x", (unsigned)ints[i]));
+  BENCH_BEST("snprintf_f", 3, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%f", doubles[i]));
+  BENCH_BEST("snprintf_.17g", 3, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%.17g", doubles[i]));
+  BENCH_BEST("snprintf_e", 3, for (int i = 0; i < N; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%e", doubles[i]));
+  BENCH_BEST("snprintf_Lf", 3, for (int i = 0; i < N / 4; i++) sum += (unsigned)snprintf(buf, sizeof buf, "%Lf", longs[i]));
 
   char path[64] = "/tmp/tarn_bench_printf_XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0) return 1;
-  FILE *f = fdopen(fd, "w");
-  t = bench_now();
-  for (int i = 0; i < N; i++) fprintf(f, "%d %s %x\n", ints[i], words[i & 7], (unsigned)i);
-  fclose(f);
-  bench_metric("fprintf_file", bench_now() - t);
+  close(fd);
+  BENCH_BEST("fprintf_file", 3, {
+    FILE *f = fopen(path, "w");
+    for (int i = 0; i < N; i++) fprintf(f, "%d %s %x\n", ints[i], words[i & 7], (unsigned)i);
+    fclose(f);
+  });
   unlink(path);
   bench_sink = sum;
   return 0;

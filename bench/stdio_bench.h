@@ -32,6 +32,21 @@ static void bench_metric(const char *name, double seconds) {
   syscall(SYS_write, 1, buf, n);
 }
 
+/* Runs `body` `reps` times and reports the fastest run: the shortest time
+ * is the least disturbed by other load on a shared machine. */
+static const char *bench_only;   /* run just this metric when set */
+#define BENCH_BEST(name, reps, body) do { \
+  if (bench_only && strcmp(bench_only, name) != 0) break; \
+  double best_ = 1e30; \
+  for (int rep_ = 0; rep_ < (reps); rep_++) { \
+    double t0_ = bench_now(); \
+    body; \
+    double t1_ = bench_now() - t0_; \
+    if (t1_ < best_) best_ = t1_; \
+  } \
+  bench_metric(name, best_); \
+} while (0)
+
 /* A sink the compiler cannot see through. */
 static volatile unsigned long bench_sink;
 

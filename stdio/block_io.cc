@@ -65,7 +65,7 @@ size_t fwrite(const void* __restrict p, size_t size, size_t count, FILE* __restr
   size_t total;
   if (f->lock_word < 0 && !__builtin_mul_overflow(size, count, &total) && f->line_end_char < 0 &&
       total - 1 < static_cast<size_t>(f->write_end - f->write_pos)) {
-    memcpy(f->write_pos, p, total);
+    copy_small(f->write_pos, p, total);
     f->write_pos += total;
     return count;
   }

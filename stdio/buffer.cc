@@ -45,7 +45,7 @@ size_t buffered_write(const unsigned char* s, size_t l, FILE* f) {
       l -= done;
     }
   }
-  memcpy(f->write_pos, s, l);
+  copy_small(f->write_pos, s, l);
   f->write_pos += l;
   return done + l;
 }

@@ -23,9 +23,12 @@ constexpr unsigned long terminal_window_size_query = 0x5413;
 }  // namespace
 
 size_t descriptor_read(FILE* f, unsigned char* dst, size_t len) {
-  // The caller's memory first (all but its last byte when the stream is
-  // buffered), then the buffer, in one system call.
-  io_vector iov[2] = {{dst, len - (f->buffer_size != 0)}, {f->buffer, f->buffer_size}};
+  // The caller's memory first, then the buffer, in one system call.  A
+  // short request leaves its last byte to come through the buffer, so that
+  // the call refills it; a request larger than the buffer takes all it
+  // asks for directly (and stays aligned as the caller placed it).
+  bool through_buffer = f->buffer_size != 0 && len <= f->buffer_size;
+  io_vector iov[2] = {{dst, len - through_buffer}, {f->buffer, f->buffer_size}};
   long n;
   if (iov[0].iov_len) n = sys_cancellable(SYS_readv, f->descriptor, iov, 2);
   else n = sys_cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
@@ -43,7 +46,7 @@ size_t descriptor_read(FILE* f, unsigned char* dst, size_t len) {
   got -= iov[0].iov_len;
   f->read_pos = f->buffer;
   f->read_end = f->buffer + got;
-  if (f->buffer_size) dst[len - 1] = *f->read_pos++;
+  if (through_buffer) dst[len - 1] = *f->read_pos++;
   return len;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <bits/locale_t.h>
 
@@ -135,6 +136,39 @@ FILE* open_read_only_stream(const char* path, FILE* f, unsigned char* buffer, si
 
 // Called by exit: flush every stream and leave it locked.
 void flush_all_at_exit();
+
+// Copies the short pieces formatted output and small records produce
+// without a call (the library is built freestanding, so memcpy is never
+// expanded in line).  The compiler cannot see that each length branch is
+// only reached with that many bytes in the source, hence the pragma.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+inline void copy_small(unsigned char* d, const void* src, size_t l) {
+  const unsigned char* s = static_cast<const unsigned char*>(src);
+  if (l <= 16) {
+    if (l >= 8) {
+      uint64_t a, b;
+      __builtin_memcpy(&a, s, 8);
+      __builtin_memcpy(&b, s + l - 8, 8);
+      __builtin_memcpy(d, &a, 8);
+      __builtin_memcpy(d + l - 8, &b, 8);
+    } else if (l >= 4) {
+      uint32_t a, b;
+      __builtin_memcpy(&a, s, 4);
+      __builtin_memcpy(&b, s + l - 4, 4);
+      __builtin_memcpy(d, &a, 4);
+      __builtin_memcpy(d + l - 4, &b, 4);
+    } else if (l) {
+      d[0] = s[0];
+      d[l >> 1] = s[l >> 1];
+      d[l - 1] = s[l - 1];
+    }
+    return;
+  }
+  __builtin_memcpy(d, s, l);
+}
+#pragma GCC diagnostic pop
 
 inline int getc_unlocked_inline(FILE* f) {
   if (f->read_pos < f->read_end) return *f->read_pos++;

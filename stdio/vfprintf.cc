@@ -60,36 +60,6 @@ namespace {
 
 // ---------------------------------------------------------------- output
 
-// Copies the short pieces most conversions produce without a call.  (The
-// compiler cannot see that each length branch is only reached with that
-// many bytes in the source, hence the pragma.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-inline void copy_piece(unsigned char* d, const char* s, size_t l) {
-  if (l <= 16) {
-    if (l >= 8) {
-      uint64_t a, b;
-      __builtin_memcpy(&a, s, 8);
-      __builtin_memcpy(&b, s + l - 8, 8);
-      __builtin_memcpy(d, &a, 8);
-      __builtin_memcpy(d + l - 8, &b, 8);
-    } else if (l >= 4) {
-      uint32_t a, b;
-      __builtin_memcpy(&a, s, 4);
-      __builtin_memcpy(&b, s + l - 4, 4);
-      __builtin_memcpy(d, &a, 4);
-      __builtin_memcpy(d + l - 4, &b, 4);
-    } else if (l) {
-      d[0] = static_cast<unsigned char>(s[0]);
-      d[l >> 1] = static_cast<unsigned char>(s[l >> 1]);
-      d[l - 1] = static_cast<unsigned char>(s[l - 1]);
-    }
-    return;
-  }
-  __builtin_memcpy(d, s, l);
-}
-#pragma GCC diagnostic pop
 
 __attribute__((noinline)) void out_slow(FILE* f, const char* s, size_t l) {
   if (f->stream_flags & stream_has_error) return;
@@ -99,7 +69,7 @@ __attribute__((noinline)) void out_slow(FILE* f, const char* s, size_t l) {
 inline __attribute__((always_inline)) void out(FILE* f, const char* s, size_t l) {
   if (__builtin_expect(!(f->stream_flags & stream_has_error) && f->line_end_char < 0 &&
                            l <= static_cast<size_t>(f->write_end - f->write_pos), 1)) {
-    copy_piece(f->write_pos, s, l);
+    copy_small(f->write_pos, s, l);
     f->write_pos += l;
     return;
   }
@@ -108,13 +78,17 @@ inline __attribute__((always_inline)) void out(FILE* f, const char* s, size_t l)
 
 // Writes `c` until a field of `width` holds `length`, unless one of the
 // flags in `skip_if` is set.
-void pad(FILE* f, char c, int width, int length, unsigned flags) {
-  if ((flags & (flag_left_adjust | flag_zero_pad)) || length >= width) return;
+__attribute__((noinline)) void pad_slow(FILE* f, char c, int width, int length) {
   char block[256];
   size_t n = static_cast<size_t>(width - length);
   __builtin_memset(block, c, n < sizeof block ? n : sizeof block);
   for (; n >= sizeof block; n -= sizeof block) out(f, block, sizeof block);
   out(f, block, n);
+}
+
+inline void pad(FILE* f, char c, int width, int length, unsigned flags) {
+  if ((flags & (flag_left_adjust | flag_zero_pad)) || length >= width) return;
+  pad_slow(f, c, width, length);
 }
 
 // Plain padding with `c` to `width` (no flags involved).
@@ -148,6 +122,57 @@ char* decimal_digits(uintmax_t x, char* end) {
     *--end = static_cast<char>('0' + y);
   }
   return end;
+}
+
+// Room in the buffer for the longest plain integer (sign and 22 digits),
+// with no reason to go through buffered_write.
+inline bool direct_room(FILE* f) {
+  return !(f->stream_flags & stream_has_error) && f->line_end_char < 0 && f->write_end - f->write_pos >= 24;
+}
+
+constexpr uint64_t powers_of_ten[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                        10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                        100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                        100000000000000000ULL, 1000000000000000000ULL,
+                                        10000000000000000000ULL};
+
+// The number of decimal digits of x (1 for 0).
+inline int decimal_length(uint64_t x) {
+  int bits = 64 - __builtin_clzll(x | 1);
+  int t = (bits * 1233) >> 12;  // floor(bits * log10(2)): the length or one less
+  return t - (x < powers_of_ten[t]) + 1;
+}
+
+int write_decimal_direct(FILE* f, uint64_t x) {
+  int n = decimal_length(x);
+  if (n == 0) n = 1;
+  unsigned char* end = f->write_pos + n;
+  f->write_pos = end;
+  while (x >= 100) {
+    unsigned r = static_cast<unsigned>(x % 100);
+    x /= 100;
+    end -= 2;
+    __builtin_memcpy(end, digit_pairs + 2 * r, 2);
+  }
+  if (x >= 10) {
+    __builtin_memcpy(end - 2, digit_pairs + 2 * x, 2);
+  } else {
+    end[-1] = static_cast<unsigned char>('0' + x);
+  }
+  return n;
+}
+
+int write_hex_direct(FILE* f, uint64_t x, int lower) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  int n = x ? (67 - __builtin_clzll(x)) / 4 : 1;
+  unsigned char* end = f->write_pos + n;
+  f->write_pos = end;
+  do {
+    *--end = static_cast<unsigned char>(digits[x & 15] | lower);
+    x >>= 4;
+  } while (x);
+  return n;
 }
 
 char* octal_digits(uintmax_t x, char* end) {
@@ -712,6 +737,10 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
         [[fallthrough]];
       case 'x':
       case 'X':
+        if (w == 0 && p < 0 && !(fl & flag_alt_form) && direct_room(f)) {
+          count += write_hex_direct(f, arg.i, t & 32);
+          continue;
+        }
         text = hex_digits(arg.i, digits_end, t & 32);
         if (arg.i && (fl & flag_alt_form)) {
           prefix = t == 'x' ? "0x" : "0X";
@@ -737,6 +766,12 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
         }
         [[fallthrough]];
       case 'u':
+        if (w == 0 && p < 0 && direct_room(f)) {
+          // The common plain conversion: digits straight into the buffer.
+          if (prefix_len) *f->write_pos++ = static_cast<unsigned char>(*prefix);
+          count += prefix_len + write_decimal_direct(f, arg.i);
+          continue;
+        }
         text = decimal_digits(arg.i, digits_end);
       integer:
         if (explicit_precision) fl &= ~flag_zero_pad;
@@ -762,6 +797,12 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
         text = arg.p ? static_cast<const char*>(arg.p) : "(null)";
         size_t n = p < 0 ? strlen(text) : strnlen(text, static_cast<size_t>(p));
         if (n > INT_MAX) return fail(EOVERFLOW);
+        if (w == 0) {
+          if (static_cast<int>(n) > INT_MAX - count) return fail(EOVERFLOW);
+          out(f, text, n);
+          count += static_cast<int>(n);
+          continue;
+        }
         end = text + n;
         p = static_cast<int>(n);
         fl &= ~flag_zero_pad;
