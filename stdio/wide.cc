@@ -9,6 +9,7 @@
 #include "runtime/syscall.h"
 #include "runtime/thread.h"
 #include "stdio/stream.h"
+#include "stdio/wide.h"
 
 namespace tarn {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constinit __locale_struct c_stream_locale = {};
 constinit __locale_struct utf8_stream_locale = {};
 
+}  // namespace
+
 locale_t locale_for_new_stream() {
   const __locale_struct* current = current_thread()->current_locale;
   if (!current || !current->__cat[0]) return &c_stream_locale;
@@ -29,7 +32,7 @@ locale_t locale_for_new_stream() {
   return &utf8_stream_locale;
 }
 
-int orient(FILE* f, int mode) {
+int orient_stream(FILE* f, int mode) {
   if (mode) {
     if (!f->stream_locale) f->stream_locale = locale_for_new_stream();
     if (!f->orientation) f->orientation = mode > 0 ? 1 : -1;
@@ -37,24 +40,7 @@ int orient(FILE* f, int mode) {
   return f->orientation;
 }
 
-// Makes the stream wide (unless it is byte-oriented already) and converts
-// in its locale for the scope.
-class wide_scope {
- public:
-  explicit wide_scope(FILE* f) : self_(current_thread()) {
-    if (f->orientation <= 0) orient(f, 1);
-    if (!f->stream_locale) f->stream_locale = locale_for_new_stream();
-    saved_ = self_->current_locale;
-    self_->current_locale = f->stream_locale;
-  }
-  ~wide_scope() { self_->current_locale = saved_; }
-  wide_scope(const wide_scope&) = delete;
-  wide_scope& operator=(const wide_scope&) = delete;
-
- private:
-  thread_descriptor* self_;
-  __locale_struct* saved_;
-};
+namespace {
 
 wint_t get_wide(FILE* f) {
   wchar_t wc;
@@ -95,7 +81,9 @@ wint_t get_wide(FILE* f) {
   }
 }
 
-wint_t put_wide(wchar_t wc, FILE* f) {
+}  // namespace
+
+wint_t put_wide_char(wchar_t wc, FILE* f) {
   auto c = static_cast<unsigned>(wc);
   if (c < 0x80) {
     if (putc_unlocked_inline(static_cast<int>(c), f) == EOF) return WEOF;
@@ -118,6 +106,8 @@ wint_t put_wide(wchar_t wc, FILE* f) {
   }
   return c;
 }
+
+namespace {
 
 wchar_t* get_wide_line(wchar_t* __restrict s, int n, FILE* __restrict f) {
   wide_scope scope(f);
@@ -161,7 +151,7 @@ extern "C" {
 
 int fwide(FILE* f, int mode) noexcept {
   stream_guard g(f);
-  return orient(f, mode);
+  return orient_stream(f, mode);
 }
 
 wint_t fgetwc_unlocked(FILE* f) noexcept {
@@ -181,7 +171,7 @@ wint_t getwchar_unlocked() noexcept { return fgetwc_unlocked(stdin); }
 
 wint_t fputwc_unlocked(wchar_t wc, FILE* f) noexcept {
   wide_scope scope(f);
-  return put_wide(wc, f);
+  return put_wide_char(wc, f);
 }
 
 wint_t fputwc(wchar_t wc, FILE* f) noexcept {
