@@ -112,6 +112,15 @@ wint_t putwchar_unlocked(wchar_t) __TARN_NOTHROW;
 int fputws_unlocked(const wchar_t *__TARN_RESTRICT, FILE *__TARN_RESTRICT) __TARN_NOTHROW;
 #endif
 
+/* ---- Time formatting ---- */
+struct tm;
+size_t wcsftime(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT,
+                const struct tm *__TARN_RESTRICT) __TARN_NOTHROW;
+#if defined(_GNU_SOURCE)
+size_t wcsftime_l(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT,
+                  const struct tm *__TARN_RESTRICT, locale_t) __TARN_NOTHROW;
+#endif
+
 __TARN_END_DECLS
 
 #endif
