@@ -108,7 +108,7 @@ using namespace tarn::math;
 extern "C" double atan(double x) {
   double lo;
   double hi = atan_core(x, 0.0, &lo);
-  return hi + lo;
+  return lo == 0 ? hi : hi + lo;  // keeps the sign of zero
 }
 extern "C" float atanf(float x) { return (float)atan((double)x); }
 
@@ -167,8 +167,8 @@ extern "C" double atan2(double y, double x) {
     z = atan_core(t, c, &zl);
   }
   switch (m) {
-  case 0: return z + zl;
-  case 1: return -(z + zl);
+  case 0: return zl == 0 ? z : z + zl;
+  case 1: return zl == 0 ? -z : -(z + zl);
   default: {
     // pi - (z + zl) in double-double, rounded once.
     double h = pi - z;

@@ -24,7 +24,7 @@ extern "C" double expm1(double x) {
   uint32_t hx = high_word(x) & 0x7fffffff;
   int sign = (int)(asuint64(x) >> 63);
   if (hx >= 0x4043687a) {  // |x| >= 56 ln2
-    if (is_nan(x)) return x + x;
+    if (is_nan(x) || __builtin_isinf(x)) return sign ? -1.0 : x + x;
     if (sign) {
       force_eval(opaque(x) + 0x1p1000);  // inexact
       return -1.0;

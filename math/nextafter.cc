@@ -19,7 +19,7 @@ extern "C" double nextafter(double x, double y) {
   }
   uint64_t e = ux >> 52 & 0x7ff;
   if (e == 0x7ff) force_eval(opaque(x) + x);          // overflow
-  if (e == 0) force_eval(opaque(x) * x + asdouble(ux) * asdouble(ux));  // underflow
+  if (e == 0) force_eval(opaque(0x1p-1022) * 0x1p-1022);  // underflow
   return asdouble(ux);
 }
 
@@ -38,7 +38,7 @@ extern "C" float nextafterf(float x, float y) {
   }
   uint32_t e = ux & 0x7f800000;
   if (e == 0x7f800000) force_eval(opaque(x) + x);
-  if (e == 0) force_eval(opaque(x) * x + asfloat(ux) * asfloat(ux));
+  if (e == 0) force_eval(opaque(0x1p-126f) * 0x1p-126f);
   return asfloat(ux);
 }
 
@@ -71,7 +71,7 @@ extern "C" long double nextafterl(long double x, long double y) {
   }
   long double r = from_ldbits(m, se);
   if ((se & 0x7fff) == 0x7fff) force_eval(opaque(x) + x);
-  if ((se & 0x7fff) == 0) force_eval(opaque(x) * x + r * r);
+  if ((se & 0x7fff) == 0) force_eval(opaque(0x1p-16382L) * 0x1p-16382L);
   return r;
 }
 

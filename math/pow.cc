@@ -118,6 +118,19 @@ inline bool zeroinfnan(uint64_t i) { return 2 * i - 1 >= 2 * 0x7ff0000000000000U
 
 }  // namespace
 
+namespace tarn::math {
+// log(x) = result + *tail in double-double for positive finite x.
+double log_dd(double x, double *tail);
+double log_dd(double x, double *tail) {
+  uint64_t ix = asuint64(x);
+  if ((ix >> 52) == 0) {
+    ix = asuint64(x * 0x1p52);
+    ix -= 52ULL << 52;
+  }
+  return log_inline(ix, tail);
+}
+}  // namespace tarn::math
+
 extern "C" double pow(double x, double y) {
   uint32_t sign_bias = 0;
   uint64_t ix = asuint64(x), iy = asuint64(y);

@@ -11,6 +11,10 @@ for src in math/*.cc; do
   make -s "build/obj/$src.o" >&2
   o="$out/obj/$(basename "$src").o"
   objcopy --prefix-symbols=t_ "build/obj/$src.o" "$o"
+  # Calls into the compiler's runtime (libgcc) keep their names.
+  for sym in $(nm -u "$o" | awk '$2 ~ /^t___/ {print $2}'); do
+    objcopy --redefine-sym "$sym=${sym#t_}" "$o"
+  done
   objs+=("$o")
 done
 gcc -O1 -g -o "$out/math-devcheck" tools/math-devcheck.c "${objs[@]}" tools/math-devcheck-shim.c -lmpfr -lgmp -lm

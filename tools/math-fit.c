@@ -136,13 +136,34 @@ static void t_erf_small(mpfr_t y, mpfr_t w, const mpfr_t x) {
   mpfr_set(y, tmp1, MPFR_RNDN);
 }
 
+/* lgamma(1 + x)/x and lgamma(2 + x)/x, relative. */
+static void t_lgamma1(mpfr_t y, mpfr_t w, const mpfr_t x) {
+  int sg;
+  mpfr_add_ui(tmp1, x, 1, MPFR_RNDN);
+  mpfr_lgamma(tmp1, &sg, tmp1, MPFR_RNDN);
+  mpfr_div(y, tmp1, x, MPFR_RNDN);
+  mpfr_ui_div(w, 1, y, MPFR_RNDN);
+  mpfr_abs(w, w, MPFR_RNDN);
+}
+static void t_lgamma2(mpfr_t y, mpfr_t w, const mpfr_t x) {
+  int sg;
+  mpfr_add_ui(tmp1, x, 2, MPFR_RNDN);
+  mpfr_lgamma(tmp1, &sg, tmp1, MPFR_RNDN);
+  mpfr_div(y, tmp1, x, MPFR_RNDN);
+  mpfr_ui_div(w, 1, y, MPFR_RNDN);
+  mpfr_abs(w, w, MPFR_RNDN);
+}
+
 static const struct target targets[] = {
+  {"lgamma1", -0.1, 0.1, 14, 0, 1, t_lgamma1, 0},
+  {"lgamma2", -0.1, 0.1, 12, 0, 1, t_lgamma2, 0},
   {"log2-main", -0x1.02p-7, 0x1.02p-7 * 1.03, 6, 2, 1, t_log2_1p, 0},
   {"log2-near1", 0x1.ea4afp-1 - 1, 0x1.0b559p0 - 1, 10, 2, 1, t_log2_1p, 0},
   {"atan", -0.4375, 0.4375, 11, 3, 2, t_atan, 0},
   {"atanl", -0.1, 0.1, 10, 3, 2, t_atan, 1},
   {"asin", -0.5, 0.5, 11, 3, 2, t_asin, 0},
   {"asin-s", 0, 0.25, 11, 1, 1, t_asin_s, 0},
+  {"asinl-s", 0, 0.25, 18, 1, 1, t_asin_s, 1},
   {"sinf", -0.7854, 0.7854, 4, 3, 2, t_sinf, 0},
   {"sinl", -0.7854, 0.7854, 10, 3, 2, t_sinf, 1},
   {"cosl", -0.7854, 0.7854, 9, 4, 2, t_cos, 1},
@@ -236,7 +257,7 @@ int main(int argc, char **argv) {
   int n = T->ncoef, m = n + 1;
   double lo = T->lo, hi = T->hi;
   /* Symmetric odd/even fits on [-a, a] only need the half interval. */
-  int sym = lo == -hi;
+  int sym = lo == -hi && T->estep == 2;
   double a0 = sym ? 0 : lo;
   double ref[MAXC + 2];
   for (int i = 0; i < m; i++) ref[i] = a0 + (hi - a0) * (0.5 - 0.5 * cos(M_PI * (i + 0.5) / m));
@@ -251,6 +272,7 @@ int main(int argc, char **argv) {
   double grid[GRID + 1];
   for (int i = 0; i <= GRID; i++) grid[i] = a0 + (hi - a0) * (0.5 - 0.5 * cos(M_PI * i / GRID));
   if (sym) grid[0] = hi * 1e-12;
+  for (int i = 0; i <= GRID; i++) if (grid[i] == 0) grid[i] = hi * 1e-13;
   double emax = 0, emin = 0;
   for (int iter = 0; iter < 40; iter++) {
     mpfr_t x, y, w;
