@@ -16,8 +16,8 @@ intmax_t imaxabs(intmax_t);
 imaxdiv_t imaxdiv(intmax_t, intmax_t);
 intmax_t strtoimax(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int);
 uintmax_t strtoumax(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int);
-intmax_t wcstoimax(const __WCHAR_TYPE__ *__TARN_RESTRICT, __WCHAR_TYPE__ **__TARN_RESTRICT, int);
-uintmax_t wcstoumax(const __WCHAR_TYPE__ *__TARN_RESTRICT, __WCHAR_TYPE__ **__TARN_RESTRICT, int);
+intmax_t wcstoimax(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int);
+uintmax_t wcstoumax(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int);
 __TARN_END_DECLS
 
 #define __PRI64 "l"

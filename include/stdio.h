@@ -135,6 +135,13 @@ int sscanf(const char *__TARN_RESTRICT, const char *__TARN_RESTRICT, ...) __TARN
 int vscanf(const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW __TARN_SCANF(1, 0);
 int vfscanf(FILE *__TARN_RESTRICT, const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW __TARN_SCANF(2, 0);
 int vsscanf(const char *__TARN_RESTRICT, const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW __TARN_SCANF(2, 0);
+/* The same entry points under the names older compiled code links against. */
+int __isoc99_scanf(const char *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_fscanf(FILE *__TARN_RESTRICT, const char *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_sscanf(const char *__TARN_RESTRICT, const char *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_vscanf(const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int __isoc99_vfscanf(FILE *__TARN_RESTRICT, const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int __isoc99_vsscanf(const char *__TARN_RESTRICT, const char *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
 
 #if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L)
 char *gets(char *) __TARN_NOTHROW;

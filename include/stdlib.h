@@ -3,6 +3,9 @@
 
 #include <features.h>
 #include <bits/null.h>
+#if defined(_GNU_SOURCE)
+#include <bits/locale_t.h>
+#endif
 
 #ifndef __TARN_SIZE_T_DEFINED
 #define __TARN_SIZE_T_DEFINED
@@ -71,6 +74,14 @@ long strtol(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int) __TARN_NOT
 unsigned long strtoul(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int) __TARN_NOTHROW;
 long long strtoll(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int) __TARN_NOTHROW;
 unsigned long long strtoull(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int) __TARN_NOTHROW;
+/* Entry points that older compiled code links against. */
+long __strtol_internal(const char *, char **, int, int) __TARN_NOTHROW;
+unsigned long __strtoul_internal(const char *, char **, int, int) __TARN_NOTHROW;
+long long __strtoll_internal(const char *, char **, int, int) __TARN_NOTHROW;
+unsigned long long __strtoull_internal(const char *, char **, int, int) __TARN_NOTHROW;
+float __strtof_internal(const char *, char **, int) __TARN_NOTHROW;
+double __strtod_internal(const char *, char **, int) __TARN_NOTHROW;
+long double __strtold_internal(const char *, char **, int) __TARN_NOTHROW;
 
 /* Integer arithmetic */
 int abs(int) __TARN_NOTHROW __attribute__((__const__));
@@ -153,6 +164,13 @@ void qsort_r(void *, size_t, size_t, int (*)(const void *, const void *, void *)
 #endif
 
 #if defined(_GNU_SOURCE)
+long strtol_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int, locale_t) __TARN_NOTHROW;
+unsigned long strtoul_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int, locale_t) __TARN_NOTHROW;
+long long strtoll_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int, locale_t) __TARN_NOTHROW;
+unsigned long long strtoull_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, int, locale_t) __TARN_NOTHROW;
+float strtof_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, locale_t) __TARN_NOTHROW;
+double strtod_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, locale_t) __TARN_NOTHROW;
+long double strtold_l(const char *__TARN_RESTRICT, char **__TARN_RESTRICT, locale_t) __TARN_NOTHROW;
 char *secure_getenv(const char *) __TARN_NOTHROW;
 int ptsname_r(int, char *, size_t) __TARN_NOTHROW;
 char *canonicalize_file_name(const char *) __TARN_NOTHROW;

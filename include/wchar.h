@@ -81,6 +81,15 @@ size_t mbsnrtowcs(wchar_t *__TARN_RESTRICT, const char **__TARN_RESTRICT, size_t
 size_t wcsnrtombs(char *__TARN_RESTRICT, const wchar_t **__TARN_RESTRICT, size_t, size_t, mbstate_t *__TARN_RESTRICT) __TARN_NOTHROW;
 #endif
 
+/* ---- Numbers ---- */
+long wcstol(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int) __TARN_NOTHROW;
+long long wcstoll(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int) __TARN_NOTHROW;
+unsigned long wcstoul(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int) __TARN_NOTHROW;
+unsigned long long wcstoull(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT, int) __TARN_NOTHROW;
+float wcstof(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT) __TARN_NOTHROW;
+double wcstod(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT) __TARN_NOTHROW;
+long double wcstold(const wchar_t *__TARN_RESTRICT, wchar_t **__TARN_RESTRICT) __TARN_NOTHROW;
+
 /* ---- Wide-character streams ---- */
 int fwide(FILE *, int) __TARN_NOTHROW;
 wint_t fgetwc(FILE *) __TARN_NOTHROW;
@@ -98,6 +107,18 @@ int swprintf(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT, .
 int vfwprintf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
 int vwprintf(const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
 int vswprintf(wchar_t *__TARN_RESTRICT, size_t, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int fwscanf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int wscanf(const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int swscanf(const wchar_t *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int vfwscanf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int vwscanf(const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int vswscanf(const wchar_t *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int __isoc99_fwscanf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_wscanf(const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_swscanf(const wchar_t *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, ...) __TARN_NOTHROW;
+int __isoc99_vfwscanf(FILE *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int __isoc99_vwscanf(const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
+int __isoc99_vswscanf(const wchar_t *__TARN_RESTRICT, const wchar_t *__TARN_RESTRICT, __builtin_va_list) __TARN_NOTHROW;
 #if defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 200809L
 FILE *open_wmemstream(wchar_t **, size_t *) __TARN_NOTHROW;
 #endif
