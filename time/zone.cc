@@ -10,6 +10,8 @@
 #include "runtime/syscall.h"
 #include "time/zone.h"
 
+extern "C" char** __environ;
+
 namespace tarn {
 
 constinit volatile int timezone_lock = 0;
@@ -439,10 +441,21 @@ zone_answer file_answer(long long t, bool is_local) {
   return transition_answer(lo);
 }
 
+// getenv("TZ"), with the name compared inline: every lookup asks, so the
+// scan is kept to a few byte comparisons per variable.
+const char* tz_variable() {
+  if (char** env = __environ)
+    for (; *env; env++) {
+      const char* e = *env;
+      if (e[0] == 'T' && e[1] == 'Z' && e[2] == '=') return e + 3;
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 void zone_reload() {
-  const char* s = getenv("TZ");
+  const char* s = tz_variable();
   if (!s) s = "/etc/localtime";
   else if (!*s) s = utc_name;
   if (zone.tz_cached && strcmp(zone.tz_copy, s) == 0) return;
