@@ -4,5 +4,6 @@ set -e
 F=$TEST_DIR/fixtures
 "$CC" -shared -fPIC -O1 -o libforkdl.so "$F/libforkdl.c"
 "$CC" -shared -fPIC -O1 -o libforkdl2.so "$F/libforkdl.c"
+"$CC" -shared -fPIC -O1 -o libslowctor.so "$F/libslowctor.c"
 "$CC" -O1 -I"$TEST_DIR/.." -o fork_threads "$F/fork_threads.c" -lpthread -ldl
 ./fork_threads "$PWD"
