@@ -46,6 +46,13 @@ static long bench_reps(size_t size, size_t total) {
   return r < 64 ? 64 : r;
 }
 
+/* Buffers are page-aligned in both builds and used at fixed offsets that
+ * differ between source and destination, so that the two copies of a
+ * benchmark see the same cache-line splits and no false store-to-load
+ * dependencies from addresses 4096 bytes apart: otherwise where the linker
+ * happens to place each build's arrays decides part of the ratio. */
+#define BENCH_ALIGNED __attribute__((aligned(4096)))
+
 /* The functions are called through volatile pointers so that the compiler
  * cannot expand them inline against either library. */
 static volatile size_t bench_sink;

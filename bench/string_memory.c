@@ -6,31 +6,32 @@ static void *(*volatile f_memmove)(void *, const void *, size_t) = memmove;
 static void *(*volatile f_memset)(void *, int, size_t) = memset;
 static int (*volatile f_memcmp)(const void *, const void *, size_t) = memcmp;
 
-static char src_area[(1 << 20) + 4096], dst_area[(1 << 20) + 4096];
+static char src_area[(1 << 20) + 4096] BENCH_ALIGNED, dst_area[(1 << 20) + 4096] BENCH_ALIGNED;
 
 int main(void) {
   f_memset(src_area, 'x', sizeof src_area);
   f_memset(dst_area, 'y', sizeof dst_area);
+  char *src = src_area, *dst = dst_area + 2048;
   for (int k = 0; k < BENCH_NSIZES; k++) {
     size_t n = bench_sizes[k];
     long reps = bench_reps(n, (size_t)1 << 28);
     /* Small blocks cycle through a few alignments. */
     double t = bench_now();
-    for (long i = 0; i < reps; i++) f_memcpy(dst_area + (i & 7), src_area + ((i >> 3) & 7), n);
+    for (long i = 0; i < reps; i++) f_memcpy(dst + (i & 7), src + ((i >> 3) & 7), n);
     bench_metric("memcpy", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
-    for (long i = 0; i < reps; i++) f_memmove(dst_area + (i & 7) + 1, dst_area + ((i >> 3) & 7), n);
+    for (long i = 0; i < reps; i++) f_memmove(dst + (i & 7) + 1, dst + ((i >> 3) & 7), n);
     bench_metric("memmove", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
-    for (long i = 0; i < reps; i++) f_memset(dst_area + (i & 7), (int)i, n);
+    for (long i = 0; i < reps; i++) f_memset(dst + (i & 7), (int)i, n);
     bench_metric("memset", bench_size_names[k], bench_now() - t);
 
-    f_memcpy(dst_area, src_area, n + 16);
+    f_memcpy(dst, src, n + 16);
     t = bench_now();
     size_t acc = 0;
-    for (long i = 0; i < reps; i++) acc += (size_t)f_memcmp(dst_area + (i & 7), src_area + (i & 7), n);
+    for (long i = 0; i < reps; i++) acc += (size_t)f_memcmp(dst + (i & 7), src + (i & 7), n);
     bench_sink = acc;
     bench_metric("memcmp", bench_size_names[k], bench_now() - t);
   }

@@ -8,9 +8,11 @@ static void *(*volatile f_memchr)(const void *, int, size_t) = memchr;
 static int (*volatile f_strcmp)(const char *, const char *) = strcmp;
 static char *(*volatile f_strcpy)(char *, const char *) = strcpy;
 
-static char a[(1 << 20) + 4096], b[(1 << 20) + 4096], d[(1 << 20) + 4096];
+static char a_area[(1 << 20) + 4096] BENCH_ALIGNED, b_area[(1 << 20) + 4096] BENCH_ALIGNED,
+    d_area[(1 << 20) + 4096] BENCH_ALIGNED;
 
 int main(void) {
+  char *a = a_area, *b = b_area + 1024, *d = d_area + 2048;
   for (int k = 0; k < BENCH_NSIZES; k++) {
     size_t n = bench_sizes[k];
     long reps = bench_reps(n, (size_t)1 << 28);

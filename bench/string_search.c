@@ -8,7 +8,7 @@
 static char *(*volatile f_strstr)(const char *, const char *) = strstr;
 static void *(*volatile f_memmem)(const void *, size_t, const void *, size_t) = memmem;
 
-static char hay[(1 << 20) + 64];
+static char hay[(1 << 20) + 64] BENCH_ALIGNED;
 static char needle_short[] = "qzxwvjpk";
 static char needle_long[65];
 
@@ -39,7 +39,7 @@ int main(void) {
     hay[n] = saved;
   }
   /* Adversarial input at three haystack sizes (needle of 32 or 256 bytes). */
-  static char as[(1 << 20) + 1], an[257];
+  static char as[(1 << 20) + 1] BENCH_ALIGNED, an[257];
   memset(as, 'a', 1 << 20);
   static const size_t sizes[] = {4096, 65536, 1 << 20};
   static const char *const names[] = {"4k", "64k", "1m"};

@@ -15,10 +15,12 @@ namespace tarn::avx2 {
 
 using V = simd::avx2;
 
-void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n) { tarn::copy_forward_large<V>(d, s, n); }
-void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n) { tarn::copy_backward_large<V>(d, s, n); }
-void fill_large(unsigned char* d, int c, size_t n) { tarn::fill_large<V>(d, c, n); }
-int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) { return tarn::compare_blocks<V>(a, b, n); }
+void* move_above_32(unsigned char* d, const unsigned char* s, size_t n) { return tarn::move_above_32<V>(d, s, n); }
+void* fill_above_32(unsigned char* d, int c, size_t n) { return tarn::fill_above_32<V>(d, c, n); }
+int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) {
+  if (n < 32) return tarn::compare_blocks<simd::sse2>(a, b, n);
+  return tarn::compare_blocks<V>(a, b, n);
+}
 int compare_strings(const unsigned char* a, const unsigned char* b) { return tarn::compare_strings<V>(a, b); }
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n) {
   return tarn::compare_strings_n<V>(a, b, n);

@@ -1,22 +1,20 @@
 // Vector kernels for memcmp, strcmp, strncmp and stpcpy, written once for
 // both vector widths.
 //
-// The string kernels use unaligned loads only while a load cannot reach
-// into the next page of either string; near a page end they step byte by
-// byte until past it, so no read touches a page that holds no byte of the
-// strings.
+// The string comparisons read two strings of unknown length.  Their first
+// block is read unaligned from both when neither read can reach into the
+// next page; after that a is read in aligned blocks, which never cross a
+// page, and b unaligned, which crosses one page end in every 4096 bytes.
+// Before b's read crosses, the aligned block that ends at b's page end is
+// checked for b's terminator, so b's next page is read only when the
+// string goes on into it.
 #pragma once
 
 #include "string/copy.h"
+#include "string/scan.h"
 #include "string/simd.h"
 
 namespace tarn {
-
-constexpr uintptr_t page_mask = 4095;
-
-TARN_INLINE bool page_room(const void* p, uintptr_t bytes) {
-  return (reinterpret_cast<uintptr_t>(p) & page_mask) <= 4096 - bytes;
-}
 
 // n >= V::width.
 template <class V>
@@ -55,45 +53,96 @@ TARN_INLINE typename V::v stops(typename V::v x, typename V::v y) {
   return V::min(x, V::eq(x, y));
 }
 
+// Bit i set where the comparison stops at byte i of the blocks at a and b.
 template <class V>
-TARN_INLINE int compare_strings(const unsigned char* a, const unsigned char* b) {
+TARN_INLINE uint32_t stop_mask(const unsigned char* a, const unsigned char* b) {
+  auto x = V::load(a);
+  return V::mask(V::eq(stops<V>(x, V::load(b)), V::zero()));
+}
+
+// The comparison from a (aligned to V::width) and b, all bytes before them
+// equal and non-zero.  Returns the difference at the first stop.
+template <class V>
+TARN_INLINE int compare_strings_aligned(const unsigned char* a, const unsigned char* b) {
   using simd::ctz;
   constexpr size_t w = V::width;
   const auto z = V::zero();
   for (;;) {
-    if (page_room(a, 4 * w) && page_room(b, 4 * w)) {
-      auto s0 = stops<V>(V::load(a), V::load(b));
-      uint32_t m = V::mask(V::eq(s0, z));
-      if (m) return a[ctz(m)] - b[ctz(m)];
-      auto s1 = stops<V>(V::load(a + w), V::load(b + w));
-      auto s2 = stops<V>(V::load(a + 2 * w), V::load(b + 2 * w));
-      auto s3 = stops<V>(V::load(a + 3 * w), V::load(b + 3 * w));
-      if (V::mask(V::eq(V::min(V::min(s1, s2), s3), z))) {
+    const ptrdiff_t delta = b - a;
+    size_t room_a = 4096 - (reinterpret_cast<uintptr_t>(a) & page_mask);
+    size_t room_b = 4096 - (reinterpret_cast<uintptr_t>(b) & page_mask);
+    size_t room = room_a < room_b ? room_a : room_b;
+    // Groups of four blocks, none reaching past either page.
+    const unsigned char* stop = a + (room & ~(4 * w - 1));
+    for (; a != stop; a += 4 * w) {
+      auto s0 = stops<V>(V::load_aligned(a), V::load(a + delta));
+      auto s1 = stops<V>(V::load_aligned(a + w), V::load(a + delta + w));
+      auto s2 = stops<V>(V::load_aligned(a + 2 * w), V::load(a + delta + 2 * w));
+      auto s3 = stops<V>(V::load_aligned(a + 3 * w), V::load(a + delta + 3 * w));
+      if (V::mask(V::eq(V::min(V::min(s0, s1), V::min(s2, s3)), z))) {
         size_t i;
-        if ((m = V::mask(V::eq(s1, z))))
+        uint32_t m;
+        if ((m = V::mask(V::eq(s0, z))))
+          i = ctz(m);
+        else if ((m = V::mask(V::eq(s1, z))))
           i = w + ctz(m);
         else if ((m = V::mask(V::eq(s2, z))))
           i = 2 * w + ctz(m);
         else
           i = 3 * w + ctz(V::mask(V::eq(s3, z)));
-        return a[i] - b[i];
+        return a[i] - a[delta + static_cast<ptrdiff_t>(i)];
       }
-      a += 4 * w;
-      b += 4 * w;
-    } else if (page_room(a, w) && page_room(b, w)) {
-      uint32_t m = V::mask(V::eq(stops<V>(V::load(a), V::load(b)), z));
+    }
+    // Single blocks up to the nearer page end.
+    room &= 4 * w - 1;
+    for (; room >= w; room -= w, a += w) {
+      uint32_t m = V::mask(V::eq(stops<V>(V::load_aligned(a), V::load(a + delta)), z));
+      if (m) return a[ctz(m)] - a[delta + ctz(m)];
+    }
+    b = a + delta;
+    if (room) {
+      // room < w: b's page ends within the next block (a's cannot: its
+      // room is a multiple of w).  The aligned block ending at b's page end
+      // holds b's next `room` bytes in its top lanes.
+      size_t back = w - room;
+      auto y = V::load_aligned(b - back);
+      if (V::mask(V::eq(y, z)) >> back) {
+        // b ends in this page, so the stop lies among these bytes.  a's
+        // block starts up to w - 1 bytes before a, in a's page unless a
+        // starts a page; then (rarely) bytes are compared one by one.
+        if (reinterpret_cast<uintptr_t>(a) & page_mask) {
+          uint32_t m = V::mask(V::eq(stops<V>(V::load(a - back), y), z)) >> back;
+          return a[ctz(m)] - b[ctz(m)];
+        }
+        while (*a == *b && *a) a++, b++;
+        return *a - *b;
+      }
+      // b goes on into its next page, so a block across the page end is
+      // safe to read.
+      uint32_t m = V::mask(V::eq(stops<V>(V::load_aligned(a), V::load(b)), z));
       if (m) return a[ctz(m)] - b[ctz(m)];
       a += w;
       b += w;
-    } else {
-      // Byte steps until both pointers have left the end of their page.
-      for (size_t i = 0; i < w; i++) {
-        if (*a != *b || *a == 0) return *a - *b;
-        a++;
-        b++;
-      }
     }
   }
+}
+
+template <class V>
+TARN_INLINE int compare_strings(const unsigned char* a, const unsigned char* b) {
+  using simd::ctz;
+  constexpr size_t w = V::width;
+  size_t k;
+  if (page_room(a, w) && page_room(b, w)) {
+    uint32_t m = stop_mask<V>(a, b);
+    if (m) return a[ctz(m)] - b[ctz(m)];
+    k = w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // 1..w bytes to a's next boundary
+  } else {
+    // Near a page end: bytes up to a's next block boundary.
+    k = (0 - reinterpret_cast<uintptr_t>(a)) & (w - 1);
+    for (size_t i = 0; i < k; i++)
+      if (a[i] != b[i] || a[i] == 0) return a[i] - b[i];
+  }
+  return compare_strings_aligned<V>(a + k, b + k);
 }
 
 template <class V>
@@ -104,11 +153,11 @@ TARN_INLINE int compare_strings_n(const unsigned char* a, const unsigned char* b
   while (n) {
     if (page_room(a, w) && page_room(b, w)) {
       uint32_t m = V::mask(V::eq(stops<V>(V::load(a), V::load(b)), z));
-      if (n < w) m |= uint32_t{1} << n;  // the count ends the comparison
       if (m) {
         unsigned i = ctz(m);
         return i < n ? a[i] - b[i] : 0;
       }
+      if (n <= w) return 0;
       a += w;
       b += w;
       n -= w;
@@ -161,15 +210,10 @@ TARN_INLINE char* copy_string(unsigned char* d, const unsigned char* s) {
 
 #pragma GCC visibility push(hidden)
 namespace avx2 {
-int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n);  // n >= 32
+int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n);  // n >= 16
 int compare_strings(const unsigned char* a, const unsigned char* b);
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n);
 char* copy_string(unsigned char* d, const unsigned char* s);
-size_t string_length(const char* s);
-const char* find_byte_n(const char* s, int c, size_t n);
-const char* find_byte(const char* s, int c);
-const char* find_last_byte_n(const char* s, int c, size_t n);
-const char* find_byte_or_zero(const char* s, int c);
 }  // namespace avx2
 #pragma GCC visibility pop
 

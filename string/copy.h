@@ -1,10 +1,10 @@
 // The block-copy kernels shared by memcpy, mempcpy, memmove and bcopy.
 //
-// Both directions load everything a step needs before storing it, so
-// copy_forward is correct whenever dst lies below src (or the ranges are
-// disjoint) and copy_backward whenever dst lies above src.  They use only
-// SSE2, or AVX2 when the processor has it, and read no data that needs
-// relocation.
+// Every kernel loads all the bytes of a step before it stores any of them,
+// so copies of up to eight vectors are correct for any overlap; longer ones
+// run forward when the destination lies below the source (or the blocks
+// are disjoint) and backward otherwise.  They use SSE2, or AVX2 when the
+// processor has it, and read no data that needs relocation.
 #pragma once
 
 #include "string/cpu.h"
@@ -13,51 +13,28 @@
 
 namespace tarn {
 
-// n <= 128: every byte is loaded before any is stored, so any overlap works.
+// n <= 32, with general registers and at most one pair of 16-byte vectors.
 [[gnu::always_inline]] inline void copy_small(unsigned char* d, const unsigned char* s, size_t n) {
   using namespace vec;
-  if (n <= 16) {
-    if (n >= 8) {
-      uint64_t a = load_word<uint64_t>(s), b = load_word<uint64_t>(s + n - 8);
-      store_word(d, a);
-      store_word(d + n - 8, b);
-    } else if (n >= 4) {
-      uint32_t a = load_word<uint32_t>(s), b = load_word<uint32_t>(s + n - 4);
-      store_word(d, a);
-      store_word(d + n - 4, b);
-    } else if (n >= 2) {
-      uint16_t a = load_word<uint16_t>(s), b = load_word<uint16_t>(s + n - 2);
-      store_word(d, a);
-      store_word(d + n - 2, b);
-    } else if (n) {
-      *d = *s;
-    }
-    return;
-  }
-  if (n <= 32) {
+  if (n >= 16) {
     v128 a = load(s), b = load(s + n - 16);
     store(d, a);
     store(d + n - 16, b);
-    return;
+  } else if (n >= 8) {
+    uint64_t a = load_word<uint64_t>(s), b = load_word<uint64_t>(s + n - 8);
+    store_word(d, a);
+    store_word(d + n - 8, b);
+  } else if (n >= 4) {
+    uint32_t a = load_word<uint32_t>(s), b = load_word<uint32_t>(s + n - 4);
+    store_word(d, a);
+    store_word(d + n - 4, b);
+  } else if (n >= 2) {
+    uint16_t a = load_word<uint16_t>(s), b = load_word<uint16_t>(s + n - 2);
+    store_word(d, a);
+    store_word(d + n - 2, b);
+  } else if (n) {
+    *d = *s;
   }
-  if (n <= 64) {
-    v128 a = load(s), b = load(s + 16), c = load(s + n - 32), e = load(s + n - 16);
-    store(d, a);
-    store(d + 16, b);
-    store(d + n - 32, c);
-    store(d + n - 16, e);
-    return;
-  }
-  v128 a0 = load(s), a1 = load(s + 16), a2 = load(s + 32), a3 = load(s + 48);
-  v128 b0 = load(s + n - 64), b1 = load(s + n - 48), b2 = load(s + n - 32), b3 = load(s + n - 16);
-  store(d, a0);
-  store(d + 16, a1);
-  store(d + 32, a2);
-  store(d + 48, a3);
-  store(d + n - 64, b0);
-  store(d + n - 48, b1);
-  store(d + n - 32, b2);
-  store(d + n - 16, b3);
 }
 
 // n >= 4 * V::width, dst below src or disjoint: aligned stores of four
@@ -113,23 +90,77 @@ TARN_INLINE void copy_backward_large(unsigned char* d, const unsigned char* s, s
   V::store(d + 3 * w, h3);
 }
 
-// The AVX2 forms, in string/avx2.cc (n > 128).
+// n > 32, any overlap: up to eight vectors are loaded before anything is
+// stored; beyond that the direction follows the overlap.  Returns d.
+template <class V>
+TARN_INLINE void* move_above_32(unsigned char* d, const unsigned char* s, size_t n) {
+  constexpr size_t w = V::width;
+  if (w > 16 && n <= 2 * w) {  // 16-byte vectors start at 33 bytes, past this case
+    auto a = V::load(s), b = V::load(s + n - w);
+    V::store(d, a);
+    V::store(d + n - w, b);
+    return d;
+  }
+  if (n <= 4 * w) {
+    auto a = V::load(s), b = V::load(s + w), c = V::load(s + n - 2 * w), e = V::load(s + n - w);
+    V::store(d, a);
+    V::store(d + w, b);
+    V::store(d + n - 2 * w, c);
+    V::store(d + n - w, e);
+    return d;
+  }
+  if (n <= 8 * w) {
+    auto a0 = V::load(s), a1 = V::load(s + w), a2 = V::load(s + 2 * w), a3 = V::load(s + 3 * w);
+    auto b0 = V::load(s + n - 4 * w), b1 = V::load(s + n - 3 * w);
+    auto b2 = V::load(s + n - 2 * w), b3 = V::load(s + n - w);
+    V::store(d, a0);
+    V::store(d + w, a1);
+    V::store(d + 2 * w, a2);
+    V::store(d + 3 * w, a3);
+    V::store(d + n - 4 * w, b0);
+    V::store(d + n - 3 * w, b1);
+    V::store(d + n - 2 * w, b2);
+    V::store(d + n - w, b3);
+    return d;
+  }
+  if (static_cast<size_t>(d - s) >= n)
+    copy_forward_large<V>(d, s, n);  // destination below the source, or no overlap
+  else
+    copy_backward_large<V>(d, s, n);
+  return d;
+}
+
+// The AVX2 form, in string/avx2.cc.
 #pragma GCC visibility push(hidden)
 namespace avx2 {
-void copy_forward_large(unsigned char* d, const unsigned char* s, size_t n);
-void copy_backward_large(unsigned char* d, const unsigned char* s, size_t n);
+void* move_above_32(unsigned char* d, const unsigned char* s, size_t n);
 }  // namespace avx2
 #pragma GCC visibility pop
 
-TARN_INLINE void copy_forward_large_any(unsigned char* d, const unsigned char* s, size_t n) {
-  dispatch([=] { avx2::copy_forward_large(d, s, n); }, [=] { copy_forward_large<simd::sse2>(d, s, n); });
-}
-
-[[gnu::always_inline]] inline void copy_forward(unsigned char* d, const unsigned char* s, size_t n) {
-  if (n <= 128)
+// The whole of memmove; returns d.  Up to 32 bytes are copied inline, the
+// rest by a tail call to the kernel of the processor's vector width, so the
+// short copies need no stack frame.
+[[gnu::always_inline]] inline void* move_bytes(unsigned char* d, const unsigned char* s, size_t n) {
+  // The result is in its register from the start, so every short path
+  // ends in its own return rather than a jump to a shared one.
+  void* r = d;
+  asm("" : "+a"(r));
+  if (n > 32) {
+    if (__builtin_expect(n <= 64, 1)) {
+      using namespace vec;
+      v128 a = load(s), b = load(s + 16), c = load(s + n - 32), e = load(s + n - 16);
+      store(d, a);
+      store(d + 16, b);
+      store(d + n - 32, c);
+      store(d + n - 16, e);
+      return r;
+    }
+  } else {
     copy_small(d, s, n);
-  else
-    copy_forward_large_any(d, s, n);
+    return r;
+  }
+  if (use_avx2()) return avx2::move_above_32(d, s, n);
+  return move_above_32<simd::sse2>(d, s, n);
 }
 
 }  // namespace tarn

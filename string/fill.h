@@ -1,16 +1,65 @@
-// The fill kernel behind memset for blocks above 128 bytes.
+// The fill kernels behind memset, bzero and explicit_bzero.
 #pragma once
 
+#include "string/cpu.h"
 #include "string/simd.h"
+#include "string/vec.h"
 
 namespace tarn {
 
+// n <= 32.
+[[gnu::always_inline]] inline void fill_small(unsigned char* d, int c, size_t n) {
+  using namespace vec;
+  uint64_t x = static_cast<unsigned char>(c) * ones;
+  if (n >= 16) {
+    v128 v = _mm_set1_epi64x(static_cast<long long>(x));
+    store(d, v);
+    store(d + n - 16, v);
+  } else if (n >= 8) {
+    store_word(d, x);
+    store_word(d + n - 8, x);
+  } else if (n >= 4) {
+    store_word(d, static_cast<uint32_t>(x));
+    store_word(d + n - 4, static_cast<uint32_t>(x));
+  } else if (n >= 2) {
+    store_word(d, static_cast<uint16_t>(x));
+    store_word(d + n - 2, static_cast<uint16_t>(x));
+  } else if (n) {
+    *d = static_cast<unsigned char>(c);
+  }
+}
+
+// n > 32; returns d.
 template <class V>
-TARN_INLINE void fill_large(unsigned char* d, int c, size_t n) {
+TARN_INLINE void* fill_above_32(unsigned char* d, int c, size_t n) {
   constexpr size_t w = V::width;
   auto v = V::splat(c);
+  if (w > 16 && n <= 2 * w) {  // 16-byte vectors start at 33 bytes, past this case
+    V::store(d, v);
+    V::store(d + n - w, v);
+    return d;
+  }
+  if (n <= 4 * w) {
+    V::store(d, v);
+    V::store(d + w, v);
+    V::store(d + n - 2 * w, v);
+    V::store(d + n - w, v);
+    return d;
+  }
   V::store(d, v);
-  unsigned char* p = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(d) + w) & ~uintptr_t{w - 1});
+  V::store(d + w, v);
+  V::store(d + 2 * w, v);
+  V::store(d + 3 * w, v);
+  if (n <= 8 * w) {
+    V::store(d + n - 4 * w, v);
+    V::store(d + n - 3 * w, v);
+    V::store(d + n - 2 * w, v);
+    V::store(d + n - w, v);
+    return d;
+  }
+  // Aligned groups of four from the first boundary past the head, then
+  // the last four vectors, which may overlap the groups.
+  unsigned char* p = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(d) + 4 * w) & ~uintptr_t{w - 1});
   unsigned char* stop = d + n - 4 * w;
   while (p < stop) {
     V::store_aligned(p, v);
@@ -19,16 +68,57 @@ TARN_INLINE void fill_large(unsigned char* d, int c, size_t n) {
     V::store_aligned(p + 3 * w, v);
     p += 4 * w;
   }
-  V::store(d + n - 4 * w, v);
-  V::store(d + n - 3 * w, v);
-  V::store(d + n - 2 * w, v);
-  V::store(d + n - w, v);
+  V::store(stop, v);
+  V::store(stop + w, v);
+  V::store(stop + 2 * w, v);
+  V::store(stop + 3 * w, v);
+  return d;
 }
 
 #pragma GCC visibility push(hidden)
 namespace avx2 {
-void fill_large(unsigned char* d, int c, size_t n);
+void* fill_above_32(unsigned char* d, int c, size_t n);
 }
 #pragma GCC visibility pop
+
+// The whole of memset; returns d.  Up to 64 bytes are stored inline, the
+// rest by a tail call to the kernel of the processor's vector width.
+[[gnu::always_inline]] inline void* fill(unsigned char* d, int c, size_t n) {
+  // The result is in its register from the start, so every short path
+  // ends in its own return rather than a jump to a shared one.
+  void* r = d;
+  asm("" : "+a"(r));
+  using namespace vec;
+  v128 v = _mm_set1_epi8(static_cast<char>(c));
+  if (n <= 32) {
+    if (n >= 16) {
+      store(d, v);
+      store(d + n - 16, v);
+    } else if (n >= 8) {
+      _mm_storel_epi64(reinterpret_cast<v128*>(d), v);
+      _mm_storel_epi64(reinterpret_cast<v128*>(d + n - 8), v);
+    } else if (n >= 4) {
+      uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+      store_word(d, x);
+      store_word(d + n - 4, x);
+    } else if (n >= 2) {
+      uint16_t x = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
+      store_word(d, x);
+      store_word(d + n - 2, x);
+    } else if (n) {
+      *d = static_cast<unsigned char>(c);
+    }
+    return r;
+  }
+  if (__builtin_expect(n <= 64, 1)) {
+    store(d, v);
+    store(d + 16, v);
+    store(d + n - 32, v);
+    store(d + n - 16, v);
+    return r;
+  }
+  if (use_avx2()) return avx2::fill_above_32(d, c, n);
+  return fill_above_32<simd::sse2>(d, c, n);
+}
 
 }  // namespace tarn

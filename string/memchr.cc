@@ -1,7 +1,6 @@
 // memchr, rawmemchr, memrchr and strnlen (kernels in string/scan.h).
 #include <string.h>
 
-#include "string/compare.h"
 #include "string/cpu.h"
 #include "string/scan.h"
 
@@ -11,16 +10,8 @@ using tarn::simd::match_byte;
 using tarn::simd::sse2;
 
 TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
-  match_byte<sse2> match(c);
-  // The first aligned block settles short objects without dispatch.
-  uintptr_t off = reinterpret_cast<uintptr_t>(s) & 15;
-  if (n <= 16 - off) {
-    if (n == 0) return nullptr;
-    uint32_t m = (sse2::mask(match(sse2::load_aligned(s - off))) >> off) & tarn::simd::low_bits(n);
-    return m ? s + tarn::simd::ctz(m) : nullptr;
-  }
-  return tarn::dispatch([=] { return tarn::avx2::find_byte_n(s, c, n); },
-                        [=] { return tarn::scan_forward_n<sse2>(s, n, match); });
+  if (tarn::use_avx2()) return tarn::avx2::find_byte_n(s, c, n);
+  return tarn::scan_forward_n<sse2>(s, n, match_byte<sse2>(c));
 }
 
 }  // namespace
@@ -31,15 +22,14 @@ extern "C" void* memchr(const void* s, int c, size_t n) noexcept {
 
 extern "C" void* rawmemchr(const void* s, int c) noexcept {
   auto p = static_cast<const char*>(s);
-  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_byte(p, c); },
-                                          [=] { return tarn::scan_forward<sse2>(p, match_byte<sse2>(c)); }));
+  if (tarn::use_avx2()) return const_cast<char*>(tarn::avx2::find_byte(p, c));
+  return const_cast<char*>(tarn::scan_forward<sse2>(p, match_byte<sse2>(c)));
 }
 
 extern "C" void* memrchr(const void* s, int c, size_t n) noexcept {
   auto p = static_cast<const char*>(s);
-  if (n <= 16) return const_cast<char*>(tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)));
-  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_last_byte_n(p, c, n); },
-                                          [=] { return tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)); }));
+  if (n > 16 && tarn::use_avx2()) return const_cast<char*>(tarn::avx2::find_last_byte_n(p, c, n));
+  return const_cast<char*>(tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)));
 }
 
 extern "C" size_t strnlen(const char* s, size_t n) noexcept {

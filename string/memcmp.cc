@@ -38,10 +38,8 @@ TARN_INLINE int compare(const unsigned char* a, const unsigned char* b, size_t n
       if (a[i] != b[i]) return a[i] - b[i];
     return 0;
   }
-  using tarn::simd::sse2;
-  if (n < 64) return tarn::compare_blocks<sse2>(a, b, n);
-  return tarn::dispatch([=] { return tarn::avx2::compare_blocks(a, b, n); },
-                        [=] { return tarn::compare_blocks<sse2>(a, b, n); });
+  if (tarn::use_avx2()) return tarn::avx2::compare_blocks(a, b, n);
+  return tarn::compare_blocks<tarn::simd::sse2>(a, b, n);
 }
 
 }  // namespace

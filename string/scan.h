@@ -1,26 +1,52 @@
-// Forward and backward scans over aligned vector blocks.
+// Forward and backward scans over vector blocks.
 //
 // scan_forward<V>(s, match) finds the first byte for which the block
-// predicate `match` is true, starting at s.  Only aligned blocks are read,
-// first singly up to a boundary of four blocks and then in aligned groups
-// of four, so a read never touches a page that holds no byte between s and
-// the byte found.  The bounded forms read only blocks that hold a byte of
-// the n-byte object.
+// predicate `match` is true, starting at s.  The first block is read
+// unaligned from s when it cannot reach into the next page, and aligned
+// (with the bytes before s shifted out) otherwise; after it only aligned
+// blocks are read, first singly up to a boundary of four blocks and then
+// in aligned groups of four.  So no read touches a page that holds no byte
+// between s and the byte found.  The bounded forms read only blocks that
+// hold a byte of the n-byte object.
 #pragma once
 
 #include "string/simd.h"
 
 namespace tarn {
 
+constexpr uintptr_t page_mask = 4095;
+
+// A read of `bytes` bytes at p stays within p's page.
+TARN_INLINE bool page_room(const void* p, uintptr_t bytes) {
+  return (reinterpret_cast<uintptr_t>(p) & page_mask) <= 4096 - bytes;
+}
+
+template <class T>
+TARN_INLINE T* align_down(T* p, size_t w) {
+  return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{w - 1});
+}
+
+// The first block of a scan from s: the match bits of the bytes from s
+// (bit 0 for s), and in *next the aligned block that follows the bytes
+// covered.  Zero bits beyond the block say nothing about those bytes.
 template <class V, class Match>
-TARN_INLINE const char* scan_forward(const char* s, Match match) {
+TARN_INLINE uint32_t first_block(const char* s, Match match, const char** next) {
+  constexpr size_t w = V::width;
+  if (page_room(s, w)) {
+    *next = align_down(s + w, w);
+    return V::mask(match(V::load(s)));
+  }
+  const char* p = align_down(s, w);
+  *next = p + w;
+  return V::mask(match(V::load_aligned(p))) >> (s - p);
+}
+
+// Aligned blocks from p (aligned) until one matches.
+template <class V, class Match>
+TARN_INLINE const char* scan_aligned(const char* p, Match match) {
   using simd::ctz;
   constexpr size_t w = V::width;
-  uintptr_t off = reinterpret_cast<uintptr_t>(s) & (w - 1);
-  const char* p = s - off;
-  uint32_t m = V::mask(match(V::load_aligned(p))) >> off;
-  if (m) return s + ctz(m);
-  p += w;
+  uint32_t m;
   while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
     m = V::mask(match(V::load_aligned(p)));
     if (m) return p + ctz(m);
@@ -39,17 +65,40 @@ TARN_INLINE const char* scan_forward(const char* s, Match match) {
   }
 }
 
+template <class V, class Match>
+TARN_INLINE const char* scan_forward(const char* s, Match match) {
+  const char* p;
+  uint32_t m = first_block<V>(s, match, &p);
+  if (m) return s + simd::ctz(m);
+  return scan_aligned<V>(p, match);
+}
+
 // strlen's scan: the minimum of four blocks is zero when any byte is.
 template <class V>
 TARN_INLINE size_t string_length(const char* s) {
   using simd::ctz;
   constexpr size_t w = V::width;
   const auto z = V::zero();
-  uintptr_t off = reinterpret_cast<uintptr_t>(s) & (w - 1);
-  const char* p = s - off;
-  uint32_t m = V::mask(V::eq(V::load_aligned(p), z)) >> off;
-  if (m) return ctz(m);
-  p += w;
+  const char* p;
+  uint32_t m;
+  if (page_room(s, 4 * w)) {
+    // The first four blocks, unaligned, in one page.
+    m = V::mask(V::eq(V::load(s), z));
+    if (__builtin_expect(m != 0, 1)) return ctz(m);
+    m = V::mask(V::eq(V::load(s + w), z));
+    if (m) return w + ctz(m);
+    auto c = V::load(s + 2 * w), d = V::load(s + 3 * w);
+    if (V::mask(V::eq(V::min(c, d), z))) {
+      if ((m = V::mask(V::eq(c, z)))) return 2 * w + ctz(m);
+      return 3 * w + ctz(V::mask(V::eq(d, z)));
+    }
+    p = align_down(s + 4 * w, w);
+  } else {
+    p = align_down(s, w);
+    m = V::mask(V::eq(V::load_aligned(p), z)) >> (s - p);
+    if (m) return ctz(m);
+    p += w;
+  }
   while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
     m = V::mask(V::eq(V::load_aligned(p), z));
     if (m) return static_cast<size_t>(p - s) + ctz(m);
@@ -74,25 +123,23 @@ TARN_INLINE const char* scan_forward_n(const char* s, size_t n, Match match) {
   using simd::ctz;
   constexpr size_t w = V::width;
   if (n == 0) return nullptr;
-  uintptr_t off = reinterpret_cast<uintptr_t>(s) & (w - 1);
-  const char* p = s - off;
-  uint32_t m = V::mask(match(V::load_aligned(p))) >> off;
-  size_t avail = w - off;
-  if (n <= avail) {
-    m &= simd::low_bits(n);
-    return m ? s + ctz(m) : nullptr;
+  const char* p;
+  uint32_t m = first_block<V>(s, match, &p);
+  if (m) {
+    size_t i = ctz(m);
+    return i < n ? s + i : nullptr;
   }
-  if (m) return s + ctz(m);
-  n -= avail;
-  p += w;
+  size_t done = static_cast<size_t>(p - s);  // bytes known not to match
+  if (n <= done) return nullptr;
+  n -= done;
   // n bytes remain from the aligned p.
-  while ((reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) && n >= w) {
+  while ((reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) && n > w) {
     m = V::mask(match(V::load_aligned(p)));
     if (m) return p + ctz(m);
     p += w;
     n -= w;
   }
-  while (n >= 4 * w) {
+  while (n > 4 * w) {
     auto a = match(V::load_aligned(p)), b = match(V::load_aligned(p + w));
     auto c = match(V::load_aligned(p + 2 * w)), d = match(V::load_aligned(p + 3 * w));
     if (V::mask(V::either(V::either(a, b), V::either(c, d)))) {
@@ -104,17 +151,17 @@ TARN_INLINE const char* scan_forward_n(const char* s, size_t n, Match match) {
     p += 4 * w;
     n -= 4 * w;
   }
-  while (n >= w) {
+  // 1 <= n <= 4 * w: the last blocks, the final one possibly partial.
+  for (;;) {
     m = V::mask(match(V::load_aligned(p)));
-    if (m) return p + ctz(m);
+    if (m) {
+      size_t i = ctz(m);
+      return i < n ? p + i : nullptr;
+    }
+    if (n <= w) return nullptr;
     p += w;
     n -= w;
   }
-  if (n) {
-    m = V::mask(match(V::load_aligned(p))) & simd::low_bits(n);
-    if (m) return p + ctz(m);
-  }
-  return nullptr;
 }
 
 // Backward: the last matching byte among the n bytes from s.
@@ -159,5 +206,15 @@ TARN_INLINE const char* scan_backward_n(const char* s, size_t n, Match match) {
   }
   return nullptr;
 }
+
+#pragma GCC visibility push(hidden)
+namespace avx2 {
+size_t string_length(const char* s);
+const char* find_byte_n(const char* s, int c, size_t n);
+const char* find_byte(const char* s, int c);
+const char* find_last_byte_n(const char* s, int c, size_t n);
+const char* find_byte_or_zero(const char* s, int c);
+}  // namespace avx2
+#pragma GCC visibility pop
 
 }  // namespace tarn

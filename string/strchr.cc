@@ -2,7 +2,6 @@
 #include <string.h>
 #include <strings.h>
 
-#include "string/compare.h"
 #include "string/cpu.h"
 #include "string/scan.h"
 
@@ -11,12 +10,8 @@ namespace {
 TARN_INLINE char* find_char_or_nul(const char* s, int c) {
   using tarn::simd::sse2;
   if (static_cast<unsigned char>(c) == 0) return const_cast<char*>(s) + strlen(s);
-  tarn::simd::match_byte_or_zero<sse2> match(c);
-  uintptr_t off = reinterpret_cast<uintptr_t>(s) & 15;
-  uint32_t m = sse2::mask(match(sse2::load_aligned(s - off))) >> off;
-  if (m) return const_cast<char*>(s) + tarn::simd::ctz(m);
-  return const_cast<char*>(tarn::dispatch([=] { return tarn::avx2::find_byte_or_zero(s, c); },
-                                          [=] { return tarn::scan_forward<sse2>(s, match); }));
+  if (tarn::use_avx2()) return const_cast<char*>(tarn::avx2::find_byte_or_zero(s, c));
+  return const_cast<char*>(tarn::scan_forward<sse2>(s, tarn::simd::match_byte_or_zero<sse2>(c)));
 }
 
 }  // namespace
