@@ -16,6 +16,11 @@ namespace tarn {
 // The stream subsystem replaces this default with its exit-time flush.
 __attribute__((weak)) void stdio_exit_flush() {}
 
+// Taken by fork so that the child finds the registry consistent.  (The
+// exit registry's own lock is not: exit keeps it held while destructors
+// run, and a destructor may fork.)
+constinit volatile int quick_exit_lock = 0;
+
 namespace {
 
 struct exit_block {
@@ -37,7 +42,6 @@ struct {
   void (*handler[32])();
   int count;
 } quick_exit_registry = {};
-constinit volatile int quick_exit_lock = 0;
 
 void call_plain_handler(void* f) { reinterpret_cast<void (*)()>(f)(); }
 

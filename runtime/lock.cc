@@ -22,10 +22,11 @@ long futex_call(volatile int* addr, int op, int val, const timespec* ts, bool pr
   return r;
 }
 
+}  // namespace
+
+// Also reset by fork in the child.
 constinit volatile int vm_section_count = 0;
 constinit volatile int vm_section_waiters = 0;
-
-}  // namespace
 
 void internal_lock(volatile int* l) {
   signed char m = runtime_state.lock_mode;
