@@ -2,7 +2,9 @@
 #include <stdio.h>
 
 #include "runtime/exit.h"
+#include "runtime/atomic.h"
 #include "runtime/lock.h"
+#include "runtime/thread.h"
 #include "stdio/stream.h"
 
 namespace tarn {
@@ -70,7 +72,13 @@ int flush_all() {
 }
 
 void flush_for_good(FILE* f) {
-  if (f->lock_word >= 0) stream_lock(f);
+  if (f->lock_word >= 0) {
+    // A stream left locked by a thread that ended has no owner who could
+    // be in the middle of an operation: exit takes it over.  Any other
+    // holder is waited for.
+    int self = current_thread()->kernel_tid;
+    if (atomic_cas(&f->lock_word, lock_waiters, self | lock_waiters) != lock_waiters) stream_lock(f);
+  }
   if (f->write_pos != f->write_base) f->write_op(f, nullptr, 0);
   if (f->read_pos != f->read_end) f->seek_op(f, f->read_pos - f->read_end, SEEK_CUR);
 }
