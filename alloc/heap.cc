@@ -176,9 +176,10 @@ void raise_live_limit(group_meta* m) {
   unsigned limit = m->group_base->live_limit & 31;
   size_t count = limit + 2;
   size_t cap = m->top_index + 1u;
+  size_t color = reinterpret_cast<uintptr_t>(m->group_base) & (page - 1);
   for (;;) {
     if (count >= cap) break;
-    size_t span = unit + stride * count;
+    size_t span = color + unit + stride * count;
     if ((span ^ (span + stride - 1)) >= page) break;
     count++;
   }
@@ -192,6 +193,19 @@ bool below_limit_free(const group_meta* m) {
   return (atomic_load(&m->returned_slots) & below) != 0;
 }
 
+// Makes the group after the current one current and returns it.  Groups
+// on the way that have no free slot (the recent-slot path took their last
+// ones) leave the ring; the group left behind has returned slots, so the
+// walk ends there at the latest.
+group_meta* advance_current(group_meta** head) {
+  group_meta* m = *head = (*head)->ring_next;
+  while (!(m->ready_slots | atomic_load(&m->returned_slots))) {
+    ring_remove(head, m);
+    m = *head;
+  }
+  return m;
+}
+
 // Takes a ready slot from the class ring; -1 when the ring has none to give.
 int grab_ready(int c, group_meta** meta) {
   group_meta** head = &heap_state.current_group[c];
@@ -203,12 +217,12 @@ int grab_ready(int c, group_meta** meta) {
       ring_remove(head, m);
       continue;
     }
-    m = *head = m->ring_next;
+    m = advance_current(head);
     uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
-    if (m->may_unmap && atomic_load(&m->returned_slots) == all) m = *head = m->ring_next;
+    if (m->may_unmap && atomic_load(&m->returned_slots) == all) m = advance_current(head);
     bool raised = false;
     if (!below_limit_free(m)) {
-      if (m->ring_next != m) m = *head = m->ring_next;
+      if (m->ring_next != m) m = advance_current(head);
       // The next group may also hold only slots beyond its live limit (or a
       // group may be alone): bring another page of its slots into use.
       if (!below_limit_free(m)) {
@@ -218,8 +232,8 @@ int grab_ready(int c, group_meta** meta) {
     }
     uint32_t whole = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
     bool was_empty = atomic_load(&m->returned_slots) == whole;
-    // Every group on the ring other than the current one has returned slots,
-    // and raising the limit reaches them: an empty move means corruption.
+    // Every group on the ring now has returned slots, and raising the limit
+    // reaches them: an empty move means corruption.
     heap_check(refill(m) != 0);
     // Slots given back to a group that still holds blocks are being reused:
     // the class is in steady use, not churning.  Slots merely brought into
@@ -298,14 +312,23 @@ group_meta* build_group(int c, size_t n) {
         length = single;
       }
     }
-    base = static_cast<slot_group*>(map_anonymous(nullptr, length, prot_read_write, 0));
-    if (!base) {
+    auto mapping = static_cast<unsigned char*>(map_anonymous(nullptr, length, prot_read_write, 0));
+    if (!mapping) {
       release_meta(m);
       return nullptr;
     }
     map_pages = length / page;
     h.map_events++;
-    size_t first_page = (page - unit) / size;
+    // A group of several slots starts a varying number of cache lines into
+    // the room its mapping has to spare: page-aligned headers would all
+    // compete for the same few cache sets, and every free reads one.
+    size_t color = 0;
+    if (count > 1) {
+      size_t lines = (length - (size * count + unit)) / 64 + 1;
+      color = (h.map_events * 0x9e3779b1u >> 12) % lines * 64;
+    }
+    base = reinterpret_cast<slot_group*>(mapping + color);
+    size_t first_page = (page - color - unit) / size;
     limit = first_page ? static_cast<unsigned>(first_page - 1) : 0;
     if (limit > count - 1) limit = static_cast<unsigned>(count - 1);
   } else {
@@ -331,6 +354,7 @@ group_meta* build_group(int c, size_t n) {
   m->group_base = base;
   base->owner = m;
   base->live_limit = static_cast<unsigned char>((base->live_limit & ~31u) | limit);
+  base->stride_units = map_pages && count == 1 ? 0 : size_class_units[c];
   m->top_index = count - 1;
   m->may_unmap = 1;
   m->class_index = static_cast<unsigned>(c);
@@ -358,14 +382,24 @@ bool group_may_go(const group_meta* m) {
   return 9 * count <= heap_state.class_capacity[c] && count < 20;
 }
 
+// Clears the recently-freed hints that name a group being released.
+void forget_recent(group_meta* m) {
+  recent_slots& r = heap_state.recent[m->class_index];
+  for (uint64_t& e : r.entries)
+    if ((e & recent_meta_mask) == reinterpret_cast<uintptr_t>(m)) e = 0;
+}
+
 unmap_request release_group(group_meta* m) {
   unmap_request r = {nullptr, 0};
   int c = m->class_index;
-  if (c < class_count) heap_state.class_capacity[c] -= static_cast<uint32_t>(m->top_index + 1u);
+  if (c < class_count) {
+    heap_state.class_capacity[c] -= static_cast<uint32_t>(m->top_index + 1u);
+    forget_recent(m);
+  }
   if (m->map_pages) {
     advance_tick();
     if (churn_tracked_class(c)) heap_state.last_unmap_tick[c - churn_first] = heap_state.tick;
-    r.base = m->group_base;
+    r.base = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(m->group_base) & ~(page - 1));
     r.length = m->map_pages * page;
   } else {
     // Nested: the group lives in a slot of a bigger class.
@@ -373,9 +407,9 @@ unmap_request release_group(group_meta* m) {
     m->group_base->owner = nullptr;
     int oi;
     group_meta* outer = locate_meta(p, &oi);
-    tag_index(p) = freed_index;
-    set_tag_offset(p, 0);
-    r = release_slow(outer, oi);
+    size_t next_off = static_cast<size_t>(p - (first_slot(outer) + slot_stride(outer) * static_cast<size_t>(oi))) / unit + 1;
+    set_tag_word(p, freed_tag);
+    r = release_slow(outer, oi, next_off);
   }
   release_meta(m);
   return r;
@@ -430,7 +464,7 @@ int grab_slot(int c, size_t n, group_meta** meta) {
   return 0;
 }
 
-unmap_request release_slow(group_meta* m, int i) {
+unmap_request release_slow(group_meta* m, int i, size_t next_off) {
   uint32_t self = 1u << i;
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
   uint32_t free_before = m->ready_slots | atomic_load(&m->returned_slots);
@@ -448,12 +482,16 @@ unmap_request release_slow(group_meta* m, int i) {
     }
     return release_group(m);
   }
-  if (free_before == 0) {
-    heap_check(c < class_count);
-    if (heap_state.current_group[c] != m) ring_append(&heap_state.current_group[c], m);
-  }
+  // A group with no free slot left its ring, unless it is still waiting on
+  // it (a group the recent-slot path filled up).
+  heap_check(c < class_count);
+  if (!m->ring_next) ring_append(&heap_state.current_group[c], m);
   if (heap_single_threaded()) m->returned_slots = m->returned_slots | self;
   else atomic_fetch_or(&m->returned_slots, self);
+  // A one-slot mapping has a stride of its own: the recent-slot path
+  // places at the class stride.
+  if (!(m->top_index == 0 && m->map_pages))
+    remember_recent(static_cast<unsigned>(c), recent_entry(m, static_cast<unsigned>(i), next_off));
   return {nullptr, 0};
 }
 
@@ -477,6 +515,7 @@ void adopt_gap(uintptr_t start, uintptr_t end) {
     if (!m) return;
     auto base = reinterpret_cast<slot_group*>(start);
     base->owner = m;
+    base->stride_units = size_class_units[c];
     m->group_base = base;
     m->ready_slots = 0;
     m->returned_slots = 1;

@@ -55,7 +55,11 @@ static_assert(sizeof(group_meta) == 40);
 struct slot_group {
   group_meta* owner;
   unsigned char live_limit;  // low 5 bits; the top 3 are left alone
-  unsigned char spare[3];
+  unsigned char spare;
+  // The slot stride in units when it is the class's (0 for a direct or
+  // single-slot mapping): lets a free find the slot end from the header
+  // alone, without waiting for the record.  Checked against the record.
+  uint16_t stride_units;
   unsigned char slot0_tag[4];
 };
 static_assert(sizeof(slot_group) == 16);
@@ -69,6 +73,20 @@ struct meta_page {
   group_meta records[meta_records_per_page];
 };
 static_assert(sizeof(meta_page) <= page);
+
+// Slots of one class freed most recently, newest last: hints of
+// (record, index) that the next allocations of the class try first, so that
+// a freed block is reused while its memory is still in the cache.  An entry
+// is only a hint: the slot is free in its group's masks like any other, and
+// taking it clears its bit there, so every check on the masks still holds.
+// A stale entry (its slot since taken by the ring, or its record cleared)
+// is passed over; a released group's entries are cleared.
+inline constexpr uint32_t recent_depth = 16;
+struct recent_slots {
+  uint32_t top;    // entries pushed so far, modulo 2^32
+  uint32_t count;  // entries below `top` still held (at most recent_depth)
+  uint64_t entries[recent_depth];  // record address | index << 56; 0 cleared
+};
 
 struct heap_state_record {
   uint64_t check_value;
@@ -88,6 +106,7 @@ struct heap_state_record {
   uint32_t class_capacity[class_count];
   uint8_t last_unmap_tick[churn_tracked];
   uint8_t churn[churn_tracked];
+  recent_slots recent[class_count];
 };
 
 extern heap_state_record heap_state;
@@ -125,6 +144,31 @@ constexpr int class_for_size(size_t n) {
   return c;
 }
 
+// The classes of requests below small_request_limit, by (n + 3) / 16: one
+// load instead of the computation's data-dependent branches.
+inline constexpr size_t small_request_limit = 2045;  // (n + 3) / 16 below 128
+struct small_class_table {
+  unsigned char of_quotient[128];
+};
+constexpr small_class_table make_small_class_table() {
+  small_class_table t{};
+  for (size_t q = 0; q < 128; q++) t.of_quotient[q] = static_cast<unsigned char>(class_for_size(q * unit));
+  return t;
+}
+inline constexpr small_class_table small_classes = make_small_class_table();
+
+constexpr bool small_classes_agree() {
+  for (size_t n = 0; n < small_request_limit; n++)
+    if (small_classes.of_quotient[(n + 3) / unit] != class_for_size(n)) return false;
+  return true;
+}
+static_assert(small_classes_agree());
+
+inline int class_of_request(size_t n) {
+  if (__builtin_expect(n < small_request_limit, 1)) return small_classes.of_quotient[(n + 3) / unit];
+  return class_for_size(n);
+}
+
 constexpr size_t usable_size(int c) { return unit * size_class_units[c] - 4; }
 
 // ---------------------------------------------------------------- tags
@@ -134,9 +178,17 @@ inline unsigned char& tag_index(unsigned char* p) { return p[-3]; }
 inline uint16_t tag_offset(const unsigned char* p) { return *reinterpret_cast<const uint16_t*>(p - 2); }
 inline void set_tag_offset(unsigned char* p, uint16_t v) { *reinterpret_cast<uint16_t*>(p - 2) = v; }
 inline uint32_t tag_wide_offset(const unsigned char* p) { return *reinterpret_cast<const uint32_t*>(p - 8); }
+// The whole 4-byte tag: wide byte, index byte, 16-bit offset, lowest first.
+inline uint32_t tag_word(const unsigned char* p) { return *reinterpret_cast<const uint32_t*>(p - 4); }
+inline void set_tag_word(unsigned char* p, uint32_t v) { *reinterpret_cast<uint32_t*>(p - 4) = v; }
+constexpr uint32_t make_tag(unsigned index_byte, size_t offset) {
+  return static_cast<uint32_t>(index_byte) << 8 | static_cast<uint32_t>(offset) << 16;
+}
 
 enum : unsigned { tail_in_word = 5, tail_nested = 6, tail_start = 7 };
 inline constexpr unsigned char freed_index = 255;
+// A freed pointer's tag: index byte 255, offset 0.
+inline constexpr uint32_t freed_tag = make_tag(freed_index, 0);
 
 inline unsigned char* first_slot(const group_meta* m) {
   return reinterpret_cast<unsigned char*>(m->group_base) + unit;
@@ -192,67 +244,131 @@ inline unsigned char* slot_end(const group_meta* m, int i) {
   return first_slot(m) + stride * static_cast<size_t>(i) + stride - 4;
 }
 
+// Checks the tail of the block at `p` (index byte `ib`) whose slot ends at
+// `end` and returns the unused byte count.
+[[gnu::always_inline]] inline size_t checked_unused(const unsigned char* p, unsigned ib, const unsigned char* end) {
+  unsigned code = ib >> 5;
+  bool in_word = code == tail_in_word;
+  uint32_t word = *reinterpret_cast<const uint32_t*>(end - 4);
+  unsigned char before_word = end[-5];
+  size_t unused = code < tail_in_word ? code : word;
+  size_t room = static_cast<size_t>(end - p);
+  // A count in the word lies in 5 .. room; a short count is below 5.
+  size_t low = in_word ? 5 : 0;
+  bool bad = (code > tail_in_word) | (unused - low > room - low);
+  size_t at = unused > room ? 0 : unused;
+  bad |= ((in_word ? before_word : 0) | end[-static_cast<ptrdiff_t>(at)] | end[0]) != 0;
+  heap_check(!bad);
+  return unused;
+}
+
 // The size last requested for the block at `p` whose slot ends at `end`.
 inline size_t payload_size(const unsigned char* p, unsigned char* end) {
-  unsigned code = static_cast<unsigned>(p[-3]) >> 5;
-  size_t unused;
-  if (code < tail_in_word) {
-    unused = code;
-  } else {
-    heap_check(code == tail_in_word);
-    unused = *reinterpret_cast<const uint32_t*>(end - 4);
-    heap_check(unused >= 5 && end[-5] == 0);
-  }
-  heap_check(static_cast<size_t>(end - p) >= unused);
-  heap_check(end[-static_cast<ptrdiff_t>(unused)] == 0 && end[0] == 0);
-  return static_cast<size_t>(end - p) - unused;
+  return static_cast<size_t>(end - p) - checked_unused(p, p[-3], end);
+}
+
+// Writes the tail for `n` requested bytes at `p` in a slot ending at `end`
+// and returns the tail code for the index byte.
+[[gnu::always_inline]] inline unsigned store_tail(unsigned char* p, size_t n, unsigned char* end) {
+  size_t unused = static_cast<size_t>(end - p) - n;
+  end[-static_cast<ptrdiff_t>(unused)] = 0;  // the byte just past the request
+  bool in_word = unused >= 5;
+  // Without a branch: the count word goes to a scratch word when it has no
+  // place in the slot.
+  uint32_t scratch;
+  uint32_t* count_at = in_word ? reinterpret_cast<uint32_t*>(end - 4) : &scratch;
+  *count_at = static_cast<uint32_t>(unused);
+  end[in_word ? -5 : 0] = 0;
+  end[0] = 0;
+  return in_word ? unsigned{tail_in_word} : static_cast<unsigned>(unused);
 }
 
 // Records `n` requested bytes at `p` in a slot ending at `end`.
 inline void write_tail(unsigned char* p, size_t n, unsigned char* end) {
-  size_t unused = static_cast<size_t>(end - p) - n;
-  unsigned code;
-  end[-static_cast<ptrdiff_t>(unused)] = 0;  // the byte just past the request
-  if (unused >= 5) {
-    *reinterpret_cast<uint32_t*>(end - 4) = static_cast<uint32_t>(unused);
-    end[-5] = 0;
-    code = tail_in_word;
-  } else {
-    code = static_cast<unsigned>(unused);
-  }
-  end[0] = 0;
+  unsigned code = store_tail(p, n, end);
   p[-3] = static_cast<unsigned char>((p[-3] & 31) | (code << 5));
+}
+
+// Places a pointer for `n` bytes in slot `i` (of `stride` bytes), `off`
+// (below 256) units past the slot start or as far as the slack allows,
+// writes its tags and returns it.  With `start_tag` false the slot's start
+// tag is left as it is (the caller keeps the offset to continue from).
+template <bool start_tag = true>
+[[gnu::always_inline]] inline void* place_at(group_meta* m, int i, size_t n, size_t off, size_t stride) {
+  unsigned char* base = first_slot(m);
+  unsigned char* start = base + stride * static_cast<size_t>(i);
+  unsigned char* end = start + stride - 4;
+  size_t slack = (stride - 4 - n) / unit;
+  size_t s = slack;
+  s |= s >> 1;
+  s |= s >> 2;
+  s |= s >> 4;
+  size_t folded = off & s;
+  if (folded > slack) folded -= slack + 1;
+  if (off > slack) off = folded;
+  // The start tag first: when the pointer is the slot start its own tag
+  // takes the same four bytes.
+  if (start_tag) set_tag_word(start, make_tag(tail_start << 5 | static_cast<unsigned>(i), off));
+  unsigned char* p = start + unit * off;
+  unsigned code = store_tail(p, n, end);
+  set_tag_word(p, make_tag(code << 5 | static_cast<unsigned>(i), static_cast<size_t>(p - base) / unit));
+  return p;
 }
 
 // Chooses the pointer inside slot `i` for `n` bytes, writes its tags and
 // returns it.  Successive uses of a slot start at rotating offsets.
 inline void* place_in_slot(group_meta* m, int i, size_t n, uint32_t counter) {
-  size_t stride = slot_stride(m);
-  unsigned char* start = first_slot(m) + stride * static_cast<size_t>(i);
-  unsigned char* end = start + stride - 4;
-  size_t slack = (stride - 4 - n) / unit;
-  size_t off = tag_index(start) ? tag_offset(start) + 1u : counter;
-  off &= 255;
+  unsigned char* start = first_slot(m) + slot_stride(m) * static_cast<size_t>(i);
   heap_check(tag_wide(start) == 0);
-  if (off > slack) {
-    size_t s = slack;
-    s |= s >> 1;
-    s |= s >> 2;
-    s |= s >> 4;
-    off &= s;
-    if (off > slack) off -= slack + 1;
+  size_t off = tag_index(start) ? tag_offset(start) + 1u : counter;
+  return place_at(m, i, n, off & 255, slot_stride(m));
+}
+
+// ---------------------------------------------------------------- recent slots
+
+// An entry: record address in the low 48 bits, slot index in bits 48-52,
+// and in the top byte the offset the slot's next placement starts from
+// (what its start tag would give: one past the last pointer's offset).
+inline constexpr uint64_t recent_meta_mask = (uint64_t{1} << 48) - 1;
+inline uint64_t recent_entry(const group_meta* m, unsigned i, size_t next_off) {
+  return reinterpret_cast<uintptr_t>(m) | uint64_t{i} << 48 | static_cast<uint64_t>(next_off & 255) << 56;
+}
+
+// Notes slot `i` of `m` (a group of a class below 48, the slot just freed
+// into its masks) as the newest recently freed slot of its class.  Runs
+// single-threaded or under heap_lock.
+inline void remember_recent(unsigned c, uint64_t entry) {
+  recent_slots& r = heap_state.recent[c];
+  r.entries[r.top++ & (recent_depth - 1)] = entry;
+  if (r.count < recent_depth) r.count++;
+}
+
+// Takes the most recently freed slot of class `c` that is still free,
+// clearing its bit in the masks: its entry, or 0 when no hint is left.  Runs
+// single-threaded or under heap_lock (which alone takes bits out of the
+// masks; lock-free frees only add them).  A group left without free slots
+// stays on its ring; the ring drops it when it gets there.
+[[gnu::always_inline]] inline uint64_t take_recent(int c) {
+  recent_slots& r = heap_state.recent[c];
+  while (r.count) {
+    r.count--;
+    uint64_t e = r.entries[--r.top & (recent_depth - 1)];
+    auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
+    if (!m) continue;
+    uint32_t bit = 1u << ((e >> 48) & 31);
+    uint32_t returned = atomic_load_relaxed(&m->returned_slots);
+    if (__builtin_expect(returned & bit, 1)) {
+      if (heap_single_threaded()) m->returned_slots = returned & ~bit;
+      else atomic_fetch_and(&m->returned_slots, ~bit);
+      return e;
+    }
+    if (m->ready_slots & bit) {
+      m->ready_slots &= ~bit;
+      return e;
+    }
+    // Taken through the ring since: pass over it.
   }
-  unsigned char* p = start;
-  if (off) {
-    tag_index(start) = static_cast<unsigned char>((tail_start << 5) | i);
-    set_tag_offset(start, static_cast<uint16_t>(off));
-    p = start + unit * off;
-    tag_wide(p) = 0;
-  }
-  set_tag_offset(p, static_cast<uint16_t>((p - first_slot(m)) / unit));
-  tag_index(p) = static_cast<unsigned char>(i);
-  write_tail(p, n, end);
-  return p;
+  return 0;
 }
 
 // A mapping to give back once the heap lock is dropped.
@@ -265,7 +381,7 @@ struct unmap_request {
 int grab_slot(int c, size_t n, group_meta** meta);
 group_meta* grab_meta();
 void advance_tick();
-unmap_request release_slow(group_meta* m, int i);
+unmap_request release_slow(group_meta* m, int i, size_t next_off);
 void give_back(unmap_request r);
 
 // Entry-point cores shared by both doors (alloc/malloc.cc and friends).

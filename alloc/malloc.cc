@@ -32,6 +32,7 @@ namespace {
     return nullptr;
   }
   base->owner = m;
+  base->stride_units = 0;
   m->group_base = base;
   m->ready_slots = 0;
   m->returned_slots = 0;
@@ -54,21 +55,20 @@ bool use_coarser_class(int c) {
   return u <= 12;
 }
 
-}  // namespace
-
-void* allocate(size_t n) {
-  if (__builtin_expect(n >= direct_threshold, 0)) {
-    if (n >= size_limit) {
-      set_errno(ENOMEM);
-      return nullptr;
-    }
-    return allocate_direct(n);
-  }
-  int c = class_for_size(n);
+// Everything beyond the common single-threaded case: the lock, stale
+// recent-slot hints, the current group's ready slots and new groups.
+[[gnu::noinline]] void* allocate_slow(size_t n, int c) {
   heap_lock_take();
-  group_meta* m = heap_state.current_group[c];
-  if (__builtin_expect(!m, 0) && use_coarser_class(c)) m = heap_state.current_group[++c];
+  group_meta* m;
   int i;
+  void* p;
+  if (uint64_t e = take_recent(c)) {
+    heap_lock_give();
+    m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
+    return place_at<false>(m, static_cast<int>((e >> 48) & 31), n, e >> 56, unit * size_class_units[c]);
+  }
+  m = heap_state.current_group[c];
+  if (__builtin_expect(!m, 0) && use_coarser_class(c)) m = heap_state.current_group[++c];
   uint32_t r;
   if (__builtin_expect(m && (r = m->ready_slots) != 0, 1)) {
     i = __builtin_ctz(r);
@@ -82,44 +82,140 @@ void* allocate(size_t n) {
   }
   uint32_t counter = heap_state.map_events;
   heap_lock_give();
-  return place_in_slot(m, i, n, counter);
+  p = place_in_slot(m, i, n, counter);
+  return p;
 }
 
-void release(void* ptr) {
-  if (!ptr) return;
-  auto p = static_cast<unsigned char*>(ptr);
+// Frees a block in any case: with threads, wide offsets, single-slot
+// mappings and the groups' transitions.
+[[gnu::noinline]] void release_general(unsigned char* p) {
   int i;
   group_meta* m = locate_meta(p, &i);
-  payload_size(p, slot_end(m, i));
+  unsigned char* end = slot_end(m, i);
+  payload_size(p, end);
+  size_t next_off = static_cast<size_t>(p - (end + 4 - slot_stride(m))) / unit + 1;
   tag_index(p) = freed_index;
   set_tag_offset(p, 0);
   uint32_t self = 1u << i;
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
+  if (heap_single_threaded()) {
+    // locate_meta has just seen the slot's bit clear in both masks.
+    uint32_t returned = m->returned_slots;
+    if (returned && (returned | m->ready_slots | self) != all) {
+      m->returned_slots = returned | self;
+      remember_recent(m->class_index, recent_entry(m, static_cast<unsigned>(i), next_off));
+      return;
+    }
+    give_back(release_slow(m, i, next_off));
+    return;
+  }
   for (;;) {
     uint32_t returned = atomic_load(&m->returned_slots);
     uint32_t ready = atomic_load_relaxed(&m->ready_slots);
     heap_check(((returned | ready) & self) == 0);
     if (!returned || (returned | ready | self) == all) break;
-    if (runtime_state.lock_mode == 0) {
-      m->returned_slots = returned | self;
-      return;
-    }
     if (atomic_cas(&m->returned_slots, returned, returned | self) == returned) return;
   }
   heap_lock_take();
-  unmap_request r = release_slow(m, i);
+  unmap_request r = release_slow(m, i, next_off);
   heap_lock_give();
   give_back(r);
 }
 
-void* internal_malloc(size_t n) { return allocate(n); }
-void internal_free(void* p) { release(p); }
+// The locked part of a free whose group fills or empties, off the fast
+// path so that every call there is a tail call.
+[[gnu::noinline]] void release_transition(group_meta* m, int i, size_t next_off) {
+  give_back(release_slow(m, i, next_off));
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void* allocate_inline(size_t n) {
+  if (__builtin_expect(n >= direct_threshold, 0)) {
+    if (n >= size_limit) {
+      set_errno(ENOMEM);
+      return nullptr;
+    }
+    return allocate_direct(n);
+  }
+  int c = class_of_request(n);
+  if (__builtin_expect(!heap_single_threaded(), 0)) return allocate_slow(n, c);
+  // The newest recently freed slot of the class, while still free.
+  recent_slots& r = heap_state.recent[c];
+  uint32_t count = r.count;
+  if (__builtin_expect(count == 0, 0)) return allocate_slow(n, c);
+  uint32_t top = r.top - 1;
+  uint64_t e = r.entries[top & (recent_depth - 1)];
+  auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
+  if (__builtin_expect(!m, 0)) return allocate_slow(n, c);
+  unsigned i = static_cast<unsigned>(e >> 48) & 31;
+  uint32_t bit = 1u << i;
+  uint32_t returned = m->returned_slots;
+  if (__builtin_expect(!(returned & bit), 0)) return allocate_slow(n, c);
+  r.top = top;
+  r.count = count - 1;
+  m->returned_slots = returned & ~bit;
+  return place_at<false>(m, static_cast<int>(i), n, e >> 56, unit * size_class_units[c]);
+}
+
+[[gnu::always_inline]] inline void release_inline(void* ptr) {
+  auto p = static_cast<unsigned char*>(ptr);
+  if (!p) return;
+  if (__builtin_expect(!heap_single_threaded(), 0)) return release_general(p);
+  // The checks of locate_meta and payload_size for the common case: a
+  // 16-bit offset, a group of the class stride.
+  heap_check((reinterpret_cast<uintptr_t>(p) & (unit - 1)) == 0);
+  uint32_t tag = tag_word(p);
+  unsigned ib = (tag >> 8) & 255;
+  heap_check(ib != freed_index);
+  if (__builtin_expect(tag & 255, 0)) return release_general(p);
+  size_t off = tag >> 16;
+  unsigned char* first = p - unit * off;
+  auto header = reinterpret_cast<slot_group*>(first - unit);
+  group_meta* m = header->owner;
+  size_t u = header->stride_units;
+  heap_check(m != nullptr && (reinterpret_cast<uintptr_t>(m) & 7) == 0);
+  heap_check(meta_page_valid(m));
+  heap_check(m->group_base == header);
+  unsigned i = ib & 31;
+  unsigned top = m->top_index;
+  heap_check(i <= top);
+  uint32_t bit = 1u << i;
+  uint32_t ready = m->ready_slots;
+  uint32_t returned = m->returned_slots;
+  heap_check(((ready | returned) & bit) == 0);
+  unsigned c = m->class_index;
+  // Beyond the classes (a direct mapping, or corruption), a one-slot
+  // mapping with a stride of its own, or a header that disagrees with the
+  // record: the general path sorts those out.
+  if (__builtin_expect(c >= class_count || (top == 0 && m->map_pages) || u != size_class_units[c], 0))
+    return release_general(p);
+  // The pointer lies in slot i.  (The slots of a group of several cover its
+  // mapping, so the offset lies in that too.)
+  size_t within = off - u * i;
+  heap_check(within < u);
+  unsigned char* start = first + unit * u * i;
+  unsigned char* end = start + unit * u - 4;
+  checked_unused(p, ib, end);
+  set_tag_word(p, freed_tag);
+  uint32_t all = static_cast<uint32_t>((uint64_t{2} << top) - 1);
+  if (__builtin_expect(!m->ring_next || (ready | returned | bit) == all, 0))
+    return release_transition(m, static_cast<int>(i), within + 1);
+  m->returned_slots = returned | bit;
+  remember_recent(c, recent_entry(m, i, within + 1));
+}
+
+void* allocate(size_t n) { return allocate_inline(n); }
+void release(void* ptr) { release_inline(ptr); }
+
+void* internal_malloc(size_t n) { return allocate_inline(n); }
+void internal_free(void* p) { release_inline(p); }
 
 }  // namespace tarn
 
-extern "C" void* malloc(size_t n) noexcept { return tarn::allocate(n); }
+extern "C" void* malloc(size_t n) noexcept { return tarn::allocate_inline(n); }
 
-extern "C" void free(void* p) noexcept { tarn::release(p); }
+extern "C" void free(void* p) noexcept { tarn::release_inline(p); }
 
 extern "C" size_t malloc_usable_size(void* ptr) noexcept {
   if (!ptr) return 0;
