@@ -76,6 +76,15 @@ class scan_cursor {
     if (f_->scan_limit >= 0) pos_--;
   }
   void sync() { f_->read_pos = pos_; }
+  // The next 8 bytes of the window, when they lie in it and in one page
+  // (a string source's window has no end short of its terminator).
+  bool load8(uint64_t& v) const {
+    uintptr_t p = reinterpret_cast<uintptr_t>(pos_);
+    if (reinterpret_cast<uintptr_t>(end_) - p < 8 || (p & 4095) > 4088) return false;
+    __builtin_memcpy(&v, pos_, 8);
+    return true;
+  }
+  void skip(int n) { pos_ += n; }
   FILE* file() const { return f_; }
   // Sync, then mark the scan failed.
   void fail() {

@@ -298,6 +298,60 @@ bool fast_decimal(uint64_t w, long long e10, bool truncated, int sign, const kin
   return true;
 }
 
+// The same with the first 38 digits for long inputs the 19 digits left
+// undecided: a 128-bit mantissa times the 128-bit power, whose error bound
+// is a few units of the product's upper half.  Only for inputs that cannot
+// be exact (non-zero digits beyond the 38th, or a value that is no dyadic
+// rational), so that the bound is never met by the value itself.
+bool fast_decimal_wide(u128 w, long long e10, bool truncated, int sign, const kind_info& k, long double& out) {
+  if (e10 < pow5_min || e10 > pow5_max || !w) return false;
+  if (!truncated && e10 >= -55 && e10 <= 55) return false;  // might be exact
+  const pow5_entry& p = pow5.e[e10 - pow5_min];
+  uint64_t whi = static_cast<uint64_t>(w >> 64);
+  int lz = whi ? __builtin_clzll(whi) : 64 + __builtin_clzll(static_cast<uint64_t>(w));
+  w <<= lz;
+  uint64_t a1 = static_cast<uint64_t>(w >> 64), a0 = static_cast<uint64_t>(w);
+  u128 p00 = static_cast<u128>(a0) * p.lo, p01 = static_cast<u128>(a0) * p.hi;
+  u128 p10 = static_cast<u128>(a1) * p.lo, p11 = static_cast<u128>(a1) * p.hi;
+  u128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+  u128 u = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);  // product >> 128
+  int top = (u >> 127) ? 127 : 126;
+  int r = top - k.bits + 1;
+  u128 full = static_cast<u128>(1) << r, half = full >> 1;
+  u128 rest = u & (full - 1);
+  uint64_t m = static_cast<uint64_t>(u >> r);
+  long long e2 = r + 128 + p.exponent + e10 - lz;
+  u128 width = 3 + (truncated ? static_cast<u128>(2) << lz : 0);
+  if (rest + width > full) return false;
+  unsigned mode = rounding_mode();
+  bool up;
+  if (mode == 0) {
+    if (rest >= half) up = true;
+    else if (rest + width <= half) up = false;
+    else return false;
+  } else {
+    up = (mode == 1 && sign < 0) || (mode == 2 && sign > 0);
+  }
+  if (up && ++m == (k.bits == 64 ? 0 : 1ULL << k.bits)) {
+    m = 1ULL << (k.bits - 1);
+    e2++;
+  }
+  long long msb = e2 + k.bits - 1;
+  if (msb > k.emax || msb < k.emin + k.bits - 1) return false;
+  if (k.bits == 24) {
+    uint32_t b = static_cast<uint32_t>(msb + 127) << 23 | (static_cast<uint32_t>(m) & 0x7fffff);
+    if (sign < 0) b |= 1u << 31;
+    out = __builtin_bit_cast(float, b);
+  } else if (k.bits == 53) {
+    uint64_t b = static_cast<uint64_t>(msb + 1023) << 52 | (m & ((1ULL << 52) - 1));
+    if (sign < 0) b |= 1ULL << 63;
+    out = __builtin_bit_cast(double, b);
+  } else {
+    out = make_long_double(m, static_cast<unsigned>(msb + 16383) | (sign < 0 ? 0x8000u : 0));
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- exact decimal route
 
 constexpr int ring_size = 2048, ring_mask = ring_size - 1;
@@ -439,6 +493,21 @@ __attribute__((noinline)) long double exact_decimal(uint32_t* x, int k, int j, i
 
 constexpr long long no_exponent = LLONG_MIN;
 
+// Eight bytes (the first in the lowest) that are all decimal digits.
+inline bool eight_digits(uint64_t v) {
+  return ((v & 0xf0f0f0f0f0f0f0f0ULL) | (((v + 0x0606060606060606ULL) & 0xf0f0f0f0f0f0f0f0ULL) >> 4)) ==
+         0x3333333333333333ULL;
+}
+
+inline uint32_t parse_eight_digits(uint64_t v) {
+  v -= 0x3030303030303030ULL;
+  v = v * 10 + (v >> 8);  // pairs of digits in bytes 0, 2, 4, 6
+  v = (((v & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32))) +
+       (((v >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  return static_cast<uint32_t>(v);
+}
+
 // [+-]digits after an exponent letter.
 long long scan_exponent(scan_cursor& in, int partial_ok) {
   int c = in.get();
@@ -475,7 +544,7 @@ long double scan_decimal(scan_cursor& in, int c, bool gotdig, int sign, const ki
   long long lrp = 0, dc = 0, lnz = 0;
   bool gotrad = false;
   int j = 0, k = 0;
-  uint64_t head = 0;  // the first 19 digits
+  uint64_t head = 0, head2 = 0;  // the first 19 digits, the next 19
 
   while (c == '0') {
     gotdig = true;
@@ -495,12 +564,24 @@ long double scan_decimal(scan_cursor& in, int c, bool gotdig, int sign, const ki
       gotdig = true;
       dc++;
       if (dc <= 19) head = head * 10 + d;
+      else if (dc <= 38) head2 = head2 * 10 + d;
       if (k < ring_size - 3) {
         if (d) lnz = dc;
         x[k] = j ? x[k] * 10 + d : d;
         if (++j == 9) {
           k++;
           j = 0;
+          // Long runs of digits: the next eight at once when they are all
+          // digits (the ninth of the word follows one at a time).
+          uint64_t v;
+          if (dc >= 38 && k < ring_size - 4 && in.load8(v) && eight_digits(v)) {
+            uint32_t w = parse_eight_digits(v);
+            x[k] = w;
+            j = 8;
+            if (w) lnz = dc + 8 - __builtin_clzll(v - 0x3030303030303030ULL) / 8;
+            dc += 8;
+            in.skip(8);
+          }
         }
       } else if (d) {
         // Beyond the ring only the fact that something non-zero came counts.
@@ -547,6 +628,11 @@ long double scan_decimal(scan_cursor& in, int c, bool gotdig, int sign, const ki
   long double r;
   long long held = dc < 19 ? dc : 19;
   if (fast_decimal(head, lrp - held, lnz > 19, sign, kind, r)) return r;
+  if (dc > 19) {
+    long long more = dc < 38 ? dc - 19 : 19;
+    u128 w = static_cast<u128>(head) * pow5_u64[more] * (static_cast<u128>(1) << more) + head2;
+    if (fast_decimal_wide(w, lrp - 19 - more, lnz > 38, sign, kind, r)) return r;
+  }
   return exact_decimal(x, k, j, static_cast<int>(lrp), lnz, sign, kind);
 }
 
