@@ -68,6 +68,30 @@ static void fixed_write(void) {
   fclose(f);
 }
 
+/* Every mode at the size limit: 10 bytes into an 8-byte buffer holding
+ * "xy" (unbuffered, so the count shows what was stored). */
+static void size_limits(void) {
+  static const struct { const char *mode; size_t stored; const char *after; } cases[] = {
+    {"r+", 8, "abcdefgh#"}, {"w", 8, "abcdefg\0#"}, {"w+", 8, "abcdefgh#"},
+    {"a", 6, "xyabcde\0#"}, {"a+", 6, "xyabcdef#"},
+  };
+  for (unsigned i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    char buf[10];
+    memset(buf, '#', sizeof buf);
+    memcpy(buf, "xy", 3);
+    FILE *f = fmemopen(buf, 8, cases[i].mode);
+    setvbuf(f, NULL, _IONBF, 0);
+    size_t n = fwrite("abcdefghij", 1, 10, f);
+    fclose(f);
+    if (n != cases[i].stored || memcmp(buf, cases[i].after, 9) != 0) {
+      CHECK_NOTE("fmemopen size limit, mode ");
+      CHECK_NOTE(cases[i].mode);
+      CHECK_NOTE("\n");
+      check_failures++;
+    }
+  }
+}
+
 static void fixed_read(void) {
   char data[] = "one\ntwo\nthree";
   FILE *f = fmemopen(data, sizeof data - 1, "r");
@@ -183,6 +207,7 @@ static void wide_growing(void) {
 
 int main(void) {
   fixed_write();
+  size_limits();
   fixed_read();
   growing();
   wide_growing();
