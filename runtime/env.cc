@@ -24,7 +24,10 @@ size_t name_length(const char* s) {
 }
 
 bool entry_matches(const char* entry, const char* name, size_t len) {
-  return strncmp(entry, name, len) == 0 && entry[len] == '=';
+  if (entry[0] != name[0]) return false;  // most entries differ at once
+  for (size_t i = 1; i < len; i++)
+    if (entry[i] != name[i]) return false;
+  return entry[len] == '=';
 }
 
 // The environment's strings and arrays are the library's own: they come
