@@ -20,6 +20,26 @@ struct window_size {
 
 constexpr unsigned long terminal_window_size_query = 0x5413;
 
+// While a stream operation waits in a cancellable system call, the stream
+// is on the thread's held list with lock_depth 0: if the thread is
+// cancelled there, its exit releases the lock instead of leaving the
+// stream locked for ever.  (Streams held through flockfile are on the
+// list already and stay locked, as for any thread that ends holding them.)
+class cancel_point {
+ public:
+  explicit cancel_point(FILE* f) : f_(f->lock_word >= 0 && f->lock_depth == 0 ? f : nullptr) {
+    if (f_) held_push(f_);
+  }
+  ~cancel_point() {
+    if (f_) held_remove(f_);
+  }
+  cancel_point(const cancel_point&) = delete;
+  cancel_point& operator=(const cancel_point&) = delete;
+
+ private:
+  FILE* f_;
+};
+
 }  // namespace
 
 size_t descriptor_read(FILE* f, unsigned char* dst, size_t len) {
@@ -30,8 +50,11 @@ size_t descriptor_read(FILE* f, unsigned char* dst, size_t len) {
   bool through_buffer = f->buffer_size != 0 && len <= f->buffer_size;
   io_vector iov[2] = {{dst, len - through_buffer}, {f->buffer, f->buffer_size}};
   long n;
-  if (iov[0].iov_len) n = sys_cancellable(SYS_readv, f->descriptor, iov, 2);
-  else n = sys_cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
+  {
+    cancel_point cp(f);
+    if (iov[0].iov_len) n = sys_cancellable(SYS_readv, f->descriptor, iov, 2);
+    else n = sys_cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
+  }
   if (n <= 0) {
     if (n == 0) {
       f->stream_flags |= stream_at_eof;
@@ -56,6 +79,7 @@ size_t descriptor_write(FILE* f, const unsigned char* src, size_t len) {
   io_vector* iov = vectors;
   int count = 2;
   size_t remaining = vectors[0].iov_len + len;
+  cancel_point cp(f);
   for (;;) {
     long n = sys_cancellable(SYS_writev, f->descriptor, iov, count);
     if (n >= 0 && static_cast<size_t>(n) == remaining) {

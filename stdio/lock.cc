@@ -36,8 +36,6 @@ void stream_unlock(FILE* f) {
   if (atomic_swap(&f->lock_word, 0) & lock_waiters) stream_wake(f);
 }
 
-namespace {
-
 void held_push(FILE* f) {
   thread_descriptor* self = current_thread();
   FILE* head = static_cast<FILE*>(self->held_stream_locks);
@@ -46,8 +44,6 @@ void held_push(FILE* f) {
   if (head) head->held_prev = f;
   self->held_stream_locks = f;
 }
-
-}  // namespace
 
 void held_remove(FILE* f) {
   thread_descriptor* self = current_thread();
@@ -74,8 +70,15 @@ void stdio_thread_exit() {
   while (f) {
     FILE* next = f->held_next;
     f->held_prev = f->held_next = nullptr;
-    f->lock_depth = 0;
-    atomic_store(&f->lock_word, lock_waiters);
+    if (f->lock_depth == 0) {
+      // Cancelled inside an operation: the stream is consistent at a
+      // system call, so it is simply released.
+      stream_unlock(f);
+    } else {
+      // Held through flockfile: locked for good, owned by nobody.
+      f->lock_depth = 0;
+      atomic_store(&f->lock_word, lock_waiters);
+    }
     f = next;
   }
 }

@@ -76,6 +76,7 @@ constexpr int lock_quick = 0x3fffffff;
 int stream_lock(FILE* f);
 void stream_unlock(FILE* f);
 void stream_wake(FILE* f);  // wakes one waiter
+void held_push(FILE* f);    // onto the calling thread's held list
 void held_remove(FILE* f);  // out of the calling thread's held list
 
 // Holds a stream for the scope unless locking is disabled or the caller

@@ -3,6 +3,7 @@
  * locked by a thread that ended, and streams opened before and after the
  * first thread. */
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -63,6 +64,41 @@ static void *leave_locked(void *arg) {
   flockfile((FILE *)arg);
   fputs("pending", (FILE *)arg);
   return NULL;   /* ends while holding the stream */
+}
+
+/* A thread cancelled while a stream operation waits in the kernel. */
+static FILE *blocked;
+static volatile int writing;
+static void *blocked_writer(void *arg) {
+  static char big[1 << 20];
+  (void)arg;
+  memset(big, 'b', sizeof big);
+  writing = 1;
+  fwrite(big, 1, sizeof big, blocked);   /* the pipe fills; writev waits */
+  return NULL;
+}
+
+static void cancelled_in_write(void) {
+  int p[2];
+  pipe(p);
+  blocked = fdopen(p[1], "w");
+  pthread_t t;
+  pthread_create(&t, NULL, blocked_writer, NULL);
+  while (!writing) {
+  }
+  struct { long s, ns; } d = {0, 50000000};
+  syscall(SYS_nanosleep, &d, NULL);
+  pthread_cancel(t);
+  void *r;
+  pthread_join(t, &r);
+  CHECK(r == PTHREAD_CANCELED);
+  /* The stream is usable again: the lock went with the thread. */
+  CHECK_INT(ftrylockfile(blocked), 0);
+  funlockfile(blocked);
+  close(p[0]);
+  signal(SIGPIPE, SIG_IGN);
+  fputs("after", blocked);
+  fclose(blocked);
 }
 
 int main(void) {
@@ -139,5 +175,7 @@ int main(void) {
   funlockfile(mine);
   funlockfile(mine);
   CHECK_INT(fclose(mine), 0);
+
+  cancelled_in_write();
   return check_finish();
 }
