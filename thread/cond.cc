@@ -149,9 +149,7 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
     // Signalled: the signal is consumed whatever the wait reported; a
     // cancellation request is acted on later.
     lock3(&node.baton);
-    // The oldest of the group was woken by the signaller; the others were
-    // moved onto the mutex and woken by its unlock.
-    int relock = mutex_relock(m, node.older != nullptr);
+    int relock = mutex_relock(m);
     bool pi = kind & mutex_pi_bit;
     if (!node.older && !pi) atomic_fetch_add(&m->waiters, 1);
     if (!node.newer) {
@@ -175,7 +173,7 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
     return relock;
   }
 
-  int relock = mutex_relock(m, false);
+  int relock = mutex_relock(m);
   if (relock) r = relock;
   pthread_setcancelstate(cancel_state, nullptr);
   if (r == ECANCELED) {

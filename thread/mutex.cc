@@ -138,12 +138,9 @@ int mutex_trylock(mutex_object* m) { return trylock_inline(m); }
 
 // The plain mutex's slow path: whoever takes the word from here on marks
 // it as having sleepers, so an unlock never misses one.
-int plain_lock_slow(mutex_object* m, const timespec* at, bool handed_wake) {
+int plain_lock_slow(mutex_object* m, const timespec* at) {
   bool private_futex = !(m->kind_bits & mutex_shared_bit);
   for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i++) spin_pause();
-  // Until this thread has been woken by an unlock, it owes nobody a wake:
-  // it may take a free word unmarked.
-  if (!handed_wake && atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
   for (;;) {
     if (atomic_swap(&m->lock_word, plain_held | waiters_bit) == 0) return 0;
     int r = futex_timed_wait(&m->lock_word, plain_held | waiters_bit, CLOCK_REALTIME, at, private_futex);
@@ -154,7 +151,7 @@ int plain_lock_slow(mutex_object* m, const timespec* at, bool handed_wake) {
 int mutex_lock_slow(mutex_object* m, const timespec* at) {
   int kind = m->kind_bits;
   if (kind & mutex_pi_bit) return pi_lock(m, at);
-  if (is_plain(kind)) return plain_lock_slow(m, at, false);
+  if (is_plain(kind)) return plain_lock_slow(m, at);
   bool robust = kind & mutex_robust_bit;
   bool private_futex = !(kind & mutex_shared_bit);
   for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) && !atomic_load(&m->waiters); i++) spin_pause();
@@ -180,8 +177,8 @@ int mutex_timedlock(mutex_object* m, const timespec* at) {
   return mutex_lock_slow(m, at);
 }
 
-int mutex_relock(mutex_object* m, bool handed_wake) {
-  if (is_plain(m->kind_bits)) return plain_lock_slow(m, nullptr, handed_wake);
+int mutex_relock(mutex_object* m) {
+  if (is_plain(m->kind_bits)) return plain_lock_slow(m, nullptr);
   int r = mutex_trylock(m);
   if (r != EBUSY) return r;
   return mutex_lock_slow(m, nullptr);

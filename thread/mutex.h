@@ -10,10 +10,9 @@ namespace tarn {
 int mutex_trylock(mutex_object* m);
 int mutex_timedlock(mutex_object* m, const timespec* at);
 int mutex_unlock(mutex_object* m);
-// Relocking by a condition waiter.  One that may have been woken by an
-// unlock of the mutex (a requeued waiter) keeps the sleepers bit for those
-// still waiting.
-int mutex_relock(mutex_object* m, bool handed_wake);
+// Relocking by a condition waiter (which may have been woken by an unlock
+// of the mutex): keeps the sleepers bit for those still waiting.
+int mutex_relock(mutex_object* m);
 int mutex_lock_slow(mutex_object* m, const timespec* at);
 
 }  // namespace tarn
