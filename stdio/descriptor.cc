@@ -81,7 +81,11 @@ size_t descriptor_write(FILE* f, const unsigned char* src, size_t len) {
   size_t remaining = vectors[0].iov_len + len;
   cancel_point cp(f);
   for (;;) {
-    long n = sys_cancellable(SYS_writev, f->descriptor, iov, count);
+    // One piece goes out with a plain write, which costs the kernel less.
+    long n;
+    if (count == 2 && iov[0].iov_len && iov[1].iov_len) n = sys_cancellable(SYS_writev, f->descriptor, iov, 2);
+    else if (count == 2 && !iov[0].iov_len) n = sys_cancellable(SYS_write, f->descriptor, iov[1].iov_base, iov[1].iov_len);
+    else n = sys_cancellable(SYS_write, f->descriptor, iov[0].iov_base, iov[0].iov_len);
     if (n >= 0 && static_cast<size_t>(n) == remaining) {
       f->write_end = f->buffer + f->buffer_size;
       f->write_pos = f->write_base = f->buffer;
