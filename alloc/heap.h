@@ -82,10 +82,10 @@ static_assert(sizeof(meta_page) <= page);
 // A stale entry (its slot since taken by the ring, or its record cleared)
 // is passed over; a released group's entries are cleared.
 inline constexpr uint32_t recent_depth = 16;
-struct recent_slots {
-  uint32_t top;    // entries pushed so far, modulo 2^32
-  uint32_t count;  // entries below `top` still held (at most recent_depth)
-  uint64_t entries[recent_depth];  // record address | index << 56; 0 cleared
+// The hints of one class: a stack, newest last.  Record address | index <<
+// 48 | next offset << 56; 0 for a cleared entry.
+struct alignas(64) recent_slots {
+  uint64_t entries[recent_depth];
 };
 
 struct heap_state_record {
@@ -106,6 +106,7 @@ struct heap_state_record {
   uint32_t class_capacity[class_count];
   uint8_t last_unmap_tick[churn_tracked];
   uint8_t churn[churn_tracked];
+  uint8_t recent_count[class_count];
   recent_slots recent[class_count];
 };
 
@@ -338,9 +339,12 @@ inline uint64_t recent_entry(const group_meta* m, unsigned i, size_t next_off) {
 // into its masks) as the newest recently freed slot of its class.  Runs
 // single-threaded or under heap_lock.
 inline void remember_recent(unsigned c, uint64_t entry) {
-  recent_slots& r = heap_state.recent[c];
-  r.entries[r.top++ & (recent_depth - 1)] = entry;
-  if (r.count < recent_depth) r.count++;
+  // A full stack loses its newest entry but one: the slot stays free in its
+  // group all the same.
+  unsigned k = heap_state.recent_count[c];
+  k -= k == recent_depth;
+  heap_state.recent[c].entries[k] = entry;
+  heap_state.recent_count[c] = static_cast<uint8_t>(k + 1);
 }
 
 // Takes the most recently freed slot of class `c` that is still free,
@@ -349,10 +353,10 @@ inline void remember_recent(unsigned c, uint64_t entry) {
 // masks; lock-free frees only add them).  A group left without free slots
 // stays on its ring; the ring drops it when it gets there.
 [[gnu::always_inline]] inline uint64_t take_recent(int c) {
-  recent_slots& r = heap_state.recent[c];
-  while (r.count) {
-    r.count--;
-    uint64_t e = r.entries[--r.top & (recent_depth - 1)];
+  unsigned k = heap_state.recent_count[c];
+  uint64_t e = 0;
+  while (k) {
+    e = heap_state.recent[c].entries[--k];
     auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
     if (!m) continue;
     uint32_t bit = 1u << ((e >> 48) & 31);
@@ -360,15 +364,17 @@ inline void remember_recent(unsigned c, uint64_t entry) {
     if (__builtin_expect(returned & bit, 1)) {
       if (heap_single_threaded()) m->returned_slots = returned & ~bit;
       else atomic_fetch_and(&m->returned_slots, ~bit);
-      return e;
+      break;
     }
     if (m->ready_slots & bit) {
       m->ready_slots &= ~bit;
-      return e;
+      break;
     }
     // Taken through the ring since: pass over it.
+    e = 0;
   }
-  return 0;
+  heap_state.recent_count[c] = static_cast<uint8_t>(k);
+  return e;
 }
 
 // A mapping to give back once the heap lock is dropped.

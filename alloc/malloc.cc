@@ -130,6 +130,17 @@ bool use_coarser_class(int c) {
 
 }  // namespace
 
+// 65536 / i rounded up, for the stride guess of a free (0 for slot 0).
+struct reciprocal_table {
+  uint32_t reciprocal[32];
+};
+constexpr reciprocal_table make_reciprocals() {
+  reciprocal_table t{};
+  for (uint32_t i = 1; i < 32; i++) t.reciprocal[i] = (65536 + i - 1) / i;
+  return t;
+}
+constexpr reciprocal_table stride_guess = make_reciprocals();
+
 [[gnu::always_inline]] inline void* allocate_inline(size_t n) {
   if (__builtin_expect(n >= direct_threshold, 0)) {
     if (n >= size_limit) {
@@ -141,19 +152,16 @@ bool use_coarser_class(int c) {
   int c = class_of_request(n);
   if (__builtin_expect(!heap_single_threaded(), 0)) return allocate_slow(n, c);
   // The newest recently freed slot of the class, while still free.
-  recent_slots& r = heap_state.recent[c];
-  uint32_t count = r.count;
-  if (__builtin_expect(count == 0, 0)) return allocate_slow(n, c);
-  uint32_t top = r.top - 1;
-  uint64_t e = r.entries[top & (recent_depth - 1)];
+  unsigned k = heap_state.recent_count[c];
+  if (__builtin_expect(k == 0, 0)) return allocate_slow(n, c);
+  uint64_t e = heap_state.recent[c].entries[k - 1];
   auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
   if (__builtin_expect(!m, 0)) return allocate_slow(n, c);
   unsigned i = static_cast<unsigned>(e >> 48) & 31;
   uint32_t bit = 1u << i;
   uint32_t returned = m->returned_slots;
   if (__builtin_expect(!(returned & bit), 0)) return allocate_slow(n, c);
-  r.top = top;
-  r.count = count - 1;
+  heap_state.recent_count[c] = static_cast<uint8_t>(k - 1);
   m->returned_slots = returned & ~bit;
   return place_at<false>(m, static_cast<int>(i), n, e >> 56, unit * size_class_units[c]);
 }
@@ -172,6 +180,11 @@ bool use_coarser_class(int c) {
   size_t off = tag >> 16;
   unsigned char* first = p - unit * off;
   auto header = reinterpret_cast<slot_group*>(first - unit);
+  // The slot end's line is needed soon and is usually cold: fetch it while
+  // the header comes, from a guess at the stride (offset / index, exact
+  // while the pointer's offset into its slot is below the index).
+  size_t guess = (off * stride_guess.reciprocal[ib & 31]) >> 16;
+  __builtin_prefetch(first + unit * guess * ((ib & 31) + 1) - 8);
   group_meta* m = header->owner;
   size_t u = header->stride_units;
   heap_check(m != nullptr && (reinterpret_cast<uintptr_t>(m) & 7) == 0);
@@ -198,11 +211,17 @@ bool use_coarser_class(int c) {
   unsigned char* end = start + unit * u - 4;
   checked_unused(p, ib, end);
   set_tag_word(p, freed_tag);
+  // A group that becomes wholly free, or a full one off its ring, changes
+  // state under the lock's rules; the ring link is read only for a full one.
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << top) - 1);
-  if (__builtin_expect(!m->ring_next || (ready | returned | bit) == all, 0))
+  uint32_t was_free = ready | returned;
+  if (__builtin_expect((was_free | bit) == all || (!was_free && !m->ring_next), 0))
     return release_transition(m, static_cast<int>(i), within + 1);
   m->returned_slots = returned | bit;
   remember_recent(c, recent_entry(m, i, within + 1));
+  // The slot's next block starts a unit further on: its tag and first
+  // bytes lie in the line of this pointer.
+  __builtin_prefetch(p, 1);
 }
 
 void* allocate(size_t n) { return allocate_inline(n); }
