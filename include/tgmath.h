@@ -135,7 +135,7 @@
 #undef cimag
 #define cimag(x) __TARN_TG_C(cimag, x)
 #undef conj
-#define conj(x) __TARN_TG_C(cconj, x)
+#define conj(x) __TARN_TG_C(conj, x)
 #undef cproj
 #define cproj(x) __TARN_TG_C(cproj, x)
 #undef creal

@@ -4,6 +4,7 @@
 // Integer orders: upward recurrence where it is stable, else the series.
 #include "math/common.h"
 #include "math/dd.h"
+#include "math/trig.h"
 
 using namespace tarn::math;
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr dd gamma_dd = {0x1.2788cfc6fb619p-1, -0x1.6cb90701fbfabp-58};
 constexpr dd two_over_pi = {0x1.45f306dc9c883p-1, -0x1.6b01ec5417056p-55};
-constexpr double sqrt_2_over_pi = 0x1.9884533d43651p-1;
 constexpr double series_limit = 25.0;
 
 // sum_k (-1)^k q^k / (k! (k+n)!) with q = x^2/4, times (x/2)^n / n!
@@ -46,7 +46,7 @@ double j0_series(double x) { return dd_value(jseries(x, 0)); }
 double j1_series(double x) { return dd_value(dd_mul(jseries(x, 1), 0.5 * x)); }
 
 // Y0(x) = 2/pi (log(x/2) + gamma) J0(x) + 2/pi sum_{k>=1} (-1)^(k+1) H_k q^k/(k!)^2.
-double y0_series(double x) {
+dd y0_series_dd(double x) {
   dd q;
   mul_exact(x, x, q.hi, q.lo);
   q.hi *= 0.25;
@@ -66,12 +66,13 @@ double y0_series(double x) {
   double l = log_dd(0.5 * x, &lt);
   dd lg = dd_add(fast_two_sum(l, lt), gamma_dd);
   dd r = dd_add(dd_mul(lg, jseries(x, 0)), sum);
-  return dd_value(dd_mul(r, two_over_pi));
+  return dd_mul(r, two_over_pi);
 }
+double y0_series(double x) { return dd_value(y0_series_dd(x)); }
 
 // Y1(x) = -2/(pi x) + 2/pi log(x/2) J1(x)
 //         - (1/pi)(x/2) sum_k (-1)^k (psi(k+1) + psi(k+2)) q^k/(k!(k+1)!).
-double y1_series(double x) {
+dd y1_series_dd(double x) {
   dd q;
   mul_exact(x, x, q.hi, q.lo);
   q.hi *= 0.25;
@@ -98,42 +99,56 @@ double y1_series(double x) {
   dd b = dd_mul(sum, 0.5 * x);                           // (x/2) sum
   dd c = dd_div(dd{-2.0, 0.0}, x);                       // -2/x
   dd r = dd_add(dd_sub(a, b), c);                        // times 1/pi below
-  return dd_value(dd_mul(r, dd{0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56}));
+  return dd_mul(r, dd{0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56});
 }
+double y1_series(double x) { return dd_value(y1_series_dd(x)); }
 
-// Hankel's expansion: J = s (P cos(chi) - Q sin(chi)), Y = s (P sin(chi) + Q cos(chi)).
-void hankel(double x, int nu, double *j, double *y) {
+// Hankel's expansion in double-double: J = s (P cos(chi) - Q sin(chi)),
+// Y = s (P sin(chi) + Q cos(chi)), chi = x - (nu/2 + 1/4) pi.
+constexpr dd pi_dd = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+
+void hankel(double x, int nu, dd *j, dd *y) {
   double mu = 4.0 * nu * nu;
-  double p = 1.0, q = 0.0, a = 1.0, prev = 1e300;
-  double inv8x = 1.0 / (8.0 * x);
-  for (int k = 1; k < 200; k++) {
-    a *= (mu - (2.0 * k - 1) * (2.0 * k - 1)) * inv8x / k;
-    double m = __builtin_fabs(a);
-    if (m > prev || m < 0x1p-60) break;
+  dd p = {1.0, 0.0}, q = {0.0, 0.0}, a = {1.0, 0.0};
+  double prev = 1e300, x8 = 8.0 * x;
+  for (int k = 1; k < 300; k++) {
+    a = dd_div(dd_div(dd_mul(a, mu - (2.0 * k - 1) * (2.0 * k - 1)), x8), (double)k);
+    double m = __builtin_fabs(a.hi);
+    if (m > prev || m < 0x1p-112) break;
     prev = m;
     switch (k & 3) {
-    case 1: q += a; break;
-    case 2: p -= a; break;
-    case 3: q -= a; break;
-    default: p += a; break;
+    case 1: q = dd_add(q, a); break;
+    case 2: p = dd_sub(p, a); break;
+    case 3: q = dd_sub(q, a); break;
+    default: p = dd_add(p, a); break;
     }
   }
-  double s, c;
-  sincos(x, &s, &c);
-  // chi = x - (nu/2 + 1/4) pi: for nu = 0, cos chi = (c + s)/sqrt2,
-  // sin chi = (s - c)/sqrt2; for nu = 1, cos chi = (s - c)/sqrt2,
-  // sin chi = -(s + c)/sqrt2.
-  double cc, sc;
-  if (nu == 0) {
-    cc = c + s;
-    sc = s - c;
-  } else {
-    cc = s - c;
-    sc = -(s + c);
+  // sin x and cos x in double-double from the reduced argument.
+  double r[2];
+  int n = rem_pio2(x, r);
+  dd rr = fast_two_sum(r[0], r[1]);
+  dd sr = sincos_dd(rr, false), cr = sincos_dd(rr, true);
+  dd s, c;
+  switch (n & 3) {
+  case 0: s = sr; c = cr; break;
+  case 1: s = cr; c = dd_neg(sr); break;
+  case 2: s = dd_neg(sr); c = dd_neg(cr); break;
+  default: s = dd_neg(cr); c = sr; break;
   }
-  double f = sqrt_2_over_pi / __builtin_sqrt(x) * 0x1.6a09e667f3bcdp-1;
-  if (j) *j = f * (p * cc - q * sc);
-  if (y) *y = f * (p * sc + q * cc);
+  // nu = 0: cos chi = (c + s)/sqrt2, sin chi = (s - c)/sqrt2;
+  // nu = 1: cos chi = (s - c)/sqrt2, sin chi = -(s + c)/sqrt2.
+  dd cc, sc;
+  if (nu == 0) {
+    cc = dd_add(c, s);
+    sc = dd_sub(s, c);
+  } else {
+    cc = dd_sub(s, c);
+    sc = dd_neg(dd_add(s, c));
+  }
+  // sqrt(2/(pi x)) / sqrt(2) = 1/sqrt(pi x)
+  dd f = dd_div(dd{1.0, 0.0}, dd_sqrt(dd_mul(pi_dd, x)));
+  if (j) *j = dd_mul(f, dd_sub(dd_mul(p, cc), dd_mul(q, sc)));
+  if (y) *y = dd_mul(f, dd_add(dd_mul(p, sc), dd_mul(q, cc)));
 }
 
 }  // namespace
@@ -143,9 +158,9 @@ extern "C" double j0(double x) {
   double a = __builtin_fabs(x);
   if (__builtin_isinf(a)) return 0.0;
   if (a <= series_limit) return j0_series(a);
-  double r;
+  dd r;
   hankel(a, 0, &r, nullptr);
-  return r;
+  return dd_value(r);
 }
 
 extern "C" double j1(double x) {
@@ -153,8 +168,13 @@ extern "C" double j1(double x) {
   double a = __builtin_fabs(x), r;
   if (__builtin_isinf(a)) return asuint64(x) >> 63 ? -0.0 : 0.0;
   if (a < 0x1p-60) return 0.5 * x;
-  if (a <= series_limit) r = j1_series(a);
-  else hankel(a, 1, &r, nullptr);
+  if (a <= series_limit) {
+    r = j1_series(a);
+  } else {
+    dd h;
+    hankel(a, 1, &h, nullptr);
+    r = dd_value(h);
+  }
   return asuint64(x) >> 63 ? -r : r;
 }
 
@@ -164,9 +184,9 @@ extern "C" double y0(double x) {
   if (x < 0) return math_invalid(x);
   if (__builtin_isinf(x)) return 0.0;
   if (x <= series_limit) return y0_series(x);
-  double r;
+  dd r;
   hankel(x, 0, nullptr, &r);
-  return r;
+  return dd_value(r);
 }
 
 extern "C" double y1(double x) {
@@ -176,9 +196,9 @@ extern "C" double y1(double x) {
   if (__builtin_isinf(x)) return 0.0;
   if (x < 0x1p-1000) return -two_over_pi.hi / x;  // -2/(pi x), may overflow
   if (x <= series_limit) return y1_series(x);
-  double r;
+  dd r;
   hankel(x, 1, nullptr, &r);
-  return r;
+  return dd_value(r);
 }
 
 extern "C" double jn(int n, double x) {
@@ -198,14 +218,17 @@ extern "C" double jn(int n, double x) {
   if (__builtin_isinf(x) || x == 0) {
     r = 0.0;
   } else if (x > (double)n && x > series_limit) {
-    // Upward recurrence J_{k+1} = (2k/x) J_k - J_{k-1}, stable for k < x.
-    double a = j0(x), b = j1(x);
+    // Upward recurrence J_{k+1} = (2k/x) J_k - J_{k-1}, stable for k < x,
+    // in double-double from the double-double J0 and J1.
+    dd a, b;
+    hankel(x, 0, &a, nullptr);
+    hankel(x, 1, &b, nullptr);
     for (int k = 1; k < n; k++) {
-      double t = (2.0 * k / x) * b - a;
+      dd t = dd_sub(dd_mul(dd_div(dd{2.0 * k, 0.0}, x), b), a);
       a = b;
       b = t;
     }
-    r = b;
+    r = dd_value(b);
   } else {
     dd s = jseries(x, n);
     r = dd_value(dd_mul(s, half_pow(x, n)));
@@ -225,9 +248,24 @@ extern "C" double yn(int n, double x) {
   if (x < 0) return math_invalid(x);
   if (__builtin_isinf(x)) return 0.0;
   if (n == 1) return neg ? -y1(x) : y1(x);
-  // Upward recurrence, stable for Y.
-  double a = y0(x), b = y1(x);
-  for (int k = 1; k < n && !__builtin_isinf(b); k++) {
+  // Upward recurrence, stable for Y, in double-double while the values
+  // stay moderate, then in double.
+  dd da, db;
+  if (x > series_limit) {
+    hankel(x, 0, nullptr, &da);
+    hankel(x, 1, nullptr, &db);
+  } else {
+    da = y0_series_dd(x);
+    db = y1_series_dd(x);
+  }
+  int k = 1;
+  for (; k < n && __builtin_fabs(db.hi) < 1e300; k++) {
+    dd t = dd_sub(dd_mul(dd_div(dd{2.0 * k, 0.0}, x), db), da);
+    da = db;
+    db = t;
+  }
+  double a = da.hi, b = dd_value(db);
+  for (; k < n && !__builtin_isinf(b); k++) {
     double t = (2.0 * k / x) * b - a;
     a = b;
     b = t;

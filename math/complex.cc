@@ -58,6 +58,9 @@ inline long double r_hypot(long double x, long double y) { return hypotl(x, y); 
 inline float r_sqrt(float x) { return sqrtf(x); }
 inline double r_sqrt(double x) { return sqrt(x); }
 inline long double r_sqrt(long double x) { return sqrtl(x); }
+inline float r_fabs(float x) { return __builtin_fabsf(x); }
+inline double r_fabs(double x) { return __builtin_fabs(x); }
+inline long double r_fabs(long double x) { return __builtin_fabsl(x); }
 inline float r_copysign(float x, float y) { return copysignf(x, y); }
 inline double r_copysign(double x, double y) { return copysign(x, y); }
 inline long double r_copysign(long double x, long double y) { return copysignl(x, y); }
@@ -105,7 +108,7 @@ template <class T> C<T> csinh_t(C<T> z) {
     if (y == 0) return make(r_sinh(x), y);
     if (x == 0) return make(x * r_cos(y), r_sin(y));
     T c = r_cos(y), s = r_sin(y);
-    T a = x < 0 ? -x : x;
+    T a = r_fabs(x);
     if (a > big_exp<T>()) {
       T h = r_exp(a * (T)0.5) * (T)0.7071067811865475244L;  // sqrt(e^a / 2)
       T sh = x < 0 ? -h : h;
@@ -116,7 +119,7 @@ template <class T> C<T> csinh_t(C<T> z) {
   if (x == 0) return make(x, y - y);              // +-0 + iNaN
   if (y == 0) return make(x + x, y);              // inf or NaN + i0
   if (inf(x)) {
-    if (fin(y)) return make(x * r_cos(y), (x < 0 ? -x : x) * r_sin(y));
+    if (fin(y)) return make(x * r_cos(y), r_fabs(x) * r_sin(y));
     return make(x * x, y - y);                    // +-inf + iNaN
   }
   if (fin(x)) return make(y - y, y - y);          // NaN + iNaN
@@ -129,7 +132,7 @@ template <class T> C<T> ccosh_t(C<T> z) {
     if (y == 0) return make(r_cosh(x), x * y);
     if (x == 0) return make(r_cos(y), x * r_sin(y));
     T c = r_cos(y), s = r_sin(y);
-    T a = x < 0 ? -x : x;
+    T a = r_fabs(x);
     if (a > big_exp<T>()) {
       T h = r_exp(a * (T)0.5) * (T)0.7071067811865475244L;
       T sh = x < 0 ? -h : h;
@@ -140,7 +143,7 @@ template <class T> C<T> ccosh_t(C<T> z) {
   if (x == 0) return make(y - y, x * r_copysign((T)0, y));  // NaN +- i0
   if (y == 0) return make(x * x, r_copysign((T)0, x) * y);  // inf + i0, NaN +- i0
   if (inf(x)) {
-    if (fin(y)) return make((x < 0 ? -x : x) * r_cos(y), x * r_sin(y));
+    if (fin(y)) return make(r_fabs(x) * r_cos(y), x * r_sin(y));
     return make(x * x, y - y);
   }
   if (fin(x)) return make(y - y, y - y);
@@ -156,7 +159,7 @@ template <class T> C<T> ctanh_t(C<T> z) {
   }
   if (!fin(y)) return make(x == 0 ? x : y - y, y - y);
   if (y == 0) return make(r_tanh(x), y);
-  T a = x < 0 ? -x : x;
+  T a = r_fabs(x);
   if (a >= (T)22) {
     // tanh saturates; the imaginary part is 4 sin y cos y e^-2|x|.
     T e = r_exp(-2 * a);
@@ -171,14 +174,43 @@ template <class T> C<T> ctanh_t(C<T> z) {
 }
 
 // --------------------------------------------------------------- log, sqrt
+// x^2 + y^2 - 1 without cancellation: the squares are formed exactly.
+inline float norm_minus_one(float x, float y) { return (float)((double)x * x - 1.0 + (double)y * y); }
+inline void sq_exact(double x, double &hi, double &lo) {
+  double c = x * 134217729.0;
+  double xh = c - (c - x), xl = x - xh;
+  hi = x * x;
+  lo = ((xh * xh - hi) + 2 * xh * xl) + xl * xl;
+}
+inline void sq_exact(long double x, long double &hi, long double &lo) {
+  long double c = x * 4294967297.0L;
+  long double xh = c - (c - x), xl = x - xh;
+  hi = x * x;
+  lo = ((xh * xh - hi) + 2 * xh * xl) + xl * xl;
+}
+template <class T> inline T norm_minus_one(T x, T y) {
+  if (x < y) {
+    T t = x;
+    x = y;
+    y = t;
+  }
+  T xh, xl, yh, yl;
+  sq_exact(x, xh, xl);
+  sq_exact(y, yh, yl);
+  // (xh - 1) is exact for xh in [1/2, 2]; the rest are small.
+  T a = xh - 1;
+  T s = a + yh;
+  T e = (r_fabs(a) > r_fabs(yh) ? (a - s) + yh : (yh - s) + a);
+  return s + (e + xl + yl);
+}
+
 template <class T> C<T> clog_t(C<T> z) {
   T x = __real__ z, y = __imag__ z;
-  T ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+  T ax = r_fabs(x), ay = r_fabs(y);
   T re;
   if (fin(x) && fin(y) && ax + ay > (T)0.5 && ax < 2 && ay < 2) {
     // log|z| near |z| = 1: 0.5 log1p(x^2 + y^2 - 1) without cancellation.
-    T big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
-    re = (T)0.5 * r_log1p((big - 1) * (big + 1) + small * small);
+    re = (T)0.5 * r_log1p(norm_minus_one(ax, ay));
   } else {
     re = r_log(r_hypot(x, y));
   }
@@ -197,14 +229,14 @@ template <class T> C<T> csqrt_t(C<T> z) {
   if (x == 0 && y == 0) return make((T)0, y);
   // Scale by an even power of two away from overflow and underflow.
   int e = 0;
-  T ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+  T ax = r_fabs(x), ay = r_fabs(y);
   T m = ax > ay ? ax : ay;
   if (m > (T)(sizeof(T) == 4 ? 1e37L : sizeof(T) == 8 ? 1e307L : 1e4930L)) e = -2;
   else if (m < (T)(sizeof(T) == 4 ? 1e-37L : sizeof(T) == 8 ? 1e-307L : 1e-4930L)) e = sizeof(T) == 4 ? 60 : sizeof(T) == 8 ? 600 : 8000;
   if (e) {
     x = r_scalbn(x, e);
     y = r_scalbn(y, e);
-    ax = x < 0 ? -x : x;
+    ax = r_fabs(x);
   }
   T t = r_sqrt((ax + r_hypot(x, y)) * (T)0.5);
   T re, im;
@@ -212,7 +244,7 @@ template <class T> C<T> csqrt_t(C<T> z) {
     re = t;
     im = y / (2 * t);
   } else {
-    re = (y < 0 ? -y : y) / (2 * t);
+    re = r_fabs(y) / (2 * t);
     im = r_copysign(t, y);
   }
   if (e) {
@@ -244,7 +276,7 @@ template <class T> C<T> casinh_t(C<T> z) {
     x = -x;
     y = -y;
   }
-  T ax = x, ay = y < 0 ? -y : y;
+  T ax = x, ay = r_fabs(y);
   C<T> r;
   T huge = (T)(sizeof(T) == 4 ? 1e18L : sizeof(T) == 8 ? 1e150L : 1e2400L);
   if (ax > huge || ay > huge) {
@@ -289,7 +321,7 @@ template <class T> C<T> cacosh_t(C<T> z) {
 
 template <class T> C<T> catanh_t(C<T> z) {
   T x = __real__ z, y = __imag__ z;
-  T ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+  T ax = r_fabs(x), ay = r_fabs(y);
   if (nan_(x) || nan_(y)) {
     if (inf(y)) return make(r_copysign((T)0, x), r_copysign(pi<T>() / 2, y));
     if (inf(x) || x == 0) return make(r_copysign((T)0, x), y + y);

@@ -54,12 +54,54 @@ double log_dd(double x, double *tail);
 void exp_dd(double x, double &hi, double &lo);
 double exp_inline(double x, double xtail);
 
-// log(a) for a positive double-double.
+constexpr dd dd_ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+
+// e^a to double-double accuracy for |a| < 700: a = k ln2 + r, Taylor
+// series for e^r.
+inline dd dd_exp(dd a) {
+  double k = __builtin_rint(a.hi * 0x1.71547652b82fep+0);
+  dd r = dd_sub(a, dd_mul(dd_ln2, k));
+  dd term = {1.0, 0.0}, sum = term;
+  for (int i = 1; i < 40; i++) {
+    term = dd_div(dd_mul(term, r), (double)i);
+    sum = dd_add(sum, term);
+    if (__builtin_fabs(term.hi) < 0x1p-108) break;
+  }
+  double s = asdouble((uint64_t)(0x3ff + (int)k) << 52);
+  return {sum.hi * s, sum.lo * s};
+}
+
+// log(a) for a positive double-double: the table logarithm, then one
+// Newton step y + a e^-y - 1 in double-double.
 inline dd dd_log(dd a) {
   double t;
   double h = log_dd(a.hi, &t);
-  dd r = fast_two_sum(h, t);
-  return dd_add(r, a.lo / a.hi);
+  dd y = fast_two_sum(h, t);
+  dd e = dd_exp(dd_neg(y));
+  dd c = dd_sub(dd_mul(a, e), dd{1.0, 0.0});
+  return dd_add(y, c);
+}
+
+// sin(t) or cos(t) of a double-double |t| <= pi/4 by their Taylor series
+// in double-double.
+inline dd sincos_dd(dd t, bool cosine) {
+  dd t2 = dd_mul(t, t);
+  dd term = cosine ? dd{1.0, 0.0} : t, sum = term;
+  for (int k = cosine ? 1 : 2; k < 60; k += 2) {
+    term = dd_div(dd_mul(term, t2), -(double)k * (double)(k + 1));
+    sum = dd_add(sum, term);
+    if (__builtin_fabs(term.hi) < 0x1p-110 * __builtin_fabs(sum.hi)) break;
+  }
+  return sum;
+}
+
+// sqrt of a positive double-double.
+inline dd dd_sqrt(dd a) {
+  double s = __builtin_sqrt(a.hi);
+  dd s2;
+  mul_exact(s, s, s2.hi, s2.lo);
+  dd r = dd_sub(a, s2);
+  return fast_two_sum(s, r.hi / (2 * s));
 }
 
 }  // namespace tarn::math

@@ -1,4 +1,4 @@
-// erf and erfc.  For |x| < 3 a series with positive terms,
+// erf and erfc.  For |x| < 4.5 a series with positive terms,
 //   erf(x) = 2/sqrt(pi) e^-x^2 sum 2^n x^(2n+1) / (1*3*...*(2n+1)),
 // summed in double-double (so that erfc = 1 - erf keeps its accuracy);
 // beyond, erfc from its continued fraction times e^-x^2 formed from the
@@ -11,9 +11,8 @@ using namespace tarn::math;
 namespace {
 
 constexpr dd two_over_sqrtpi = {0x1.20dd750429b6dp+0, 0x1.1ae3a914fed8p-56};
-constexpr double inv_sqrtpi = 0x1.20dd750429b6dp-1;
 
-// erf(x) for 0 <= x < 3 in double-double.
+// erf(x) for 0 <= x < 4.5 in double-double.
 dd erf_series(double x) {
   dd x2;
   mul_exact(x, x, x2.hi, x2.lo);
@@ -24,24 +23,25 @@ dd erf_series(double x) {
     sum = dd_add(sum, t);
     if (t.hi < sum.hi * 0x1p-108) break;
   }
-  double eh, el;
-  exp_dd(-x2.hi, eh, el);
-  dd e = fast_two_sum(eh, el);
-  e = dd_mul(e, dd{1.0, -x2.lo});  // e^-lo = 1 - lo
+  dd e = dd_exp(dd_neg(x2));
   return dd_mul(dd_mul(sum, e), two_over_sqrtpi);
 }
 
-// erfc(x) for x >= 3: e^-x^2/sqrt(pi) / (x + 1/2/(x + 1/(x + 3/2/(x + ...)))).
+// erfc(x) for x >= 4.5: e^-x^2/sqrt(pi) / (x + 1/2/(x + 1/(x + 3/2/(x + ...)))),
+// the fraction and the exponential in double-double.
+constexpr dd inv_sqrtpi_dd = {0x1.20dd750429b6dp-1, 0x1.1ae3a914fed8p-57};
 double erfc_cf(double x) {
-  int n = 20 + (int)(1200.0 / (x * x));
-  double f = x;
-  for (int k = n; k >= 1; k--) f = x + 0.5 * k / f;
+  int n = 30 + (int)(2500.0 / (x * x));
+  dd f = {x, 0.0};
+  for (int k = n; k >= 1; k--) f = dd_add(dd_div(dd{0.5 * k, 0.0}, f), x);
+  dd q = dd_div(inv_sqrtpi_dd, f);
   dd x2;
   mul_exact(x, x, x2.hi, x2.lo);
   if (x2.hi > 746.0) return math_uflow(0);
-  // Scale up so the quotient rounds once, then back down.
-  double e = exp_inline(-x2.hi + 64 * 0.6931471805599453, -x2.lo - 64 * 2.3190468138462996e-17);
-  return (e * inv_sqrtpi / f) * 0x1p-64;
+  if (x2.hi < 700.0) return dd_value(dd_mul(dd_exp(dd_neg(x2)), q));
+  // Near the underflow threshold: scale up by 2^128 and round once more.
+  dd e = dd_exp(dd_add(dd_neg(x2), dd_mul(dd_ln2, 128.0)));
+  return dd_value(dd_mul(e, q)) * 0x1p-128;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ extern "C" double erf(double x) {
     if (ix < 0x00100000) return x * two_over_sqrtpi.hi;  // rounds once, underflow as due
     return x + x * 0x1.06eba8214db69p-3;
   }
-  if (a < 3.0) r = dd_value(erf_series(a));
+  if (a < 4.5) r = dd_value(erf_series(a));
   else if (a < 6.0) r = 1.0 - erfc_cf(a);
   else r = 1.0 - opaque(0x1p-1000);
   return asuint64(x) >> 63 ? -r : r;
@@ -65,7 +65,7 @@ extern "C" double erfc(double x) {
   double a = __builtin_fabs(x);
   bool neg = asuint64(x) >> 63;
   if (a < 0x1p-56) return 1.0 - x;
-  if (a < 3.0) {
+  if (a < 4.5) {
     dd e = erf_series(a);
     if (neg) return dd_value(dd_add(e, 1.0));
     return dd_value(dd_sub(dd{1.0, 0.0}, e));

@@ -4,6 +4,7 @@
 
 namespace tarn::math {
 long double exp2_scaled(long double x, long double mh, long double ml, int shift);
+__float128 exp_q(__float128 t);
 }
 
 using namespace tarn::math;
@@ -62,18 +63,16 @@ extern "C" long double coshl(long double x) {
   return half_exp(a);
 }
 
+// tanh in 113-bit arithmetic: (e^2a - 1)/(e^2a + 1), rounded once.
 extern "C" long double tanhl(long double x) {
   if (x != x) return x + x;
   long double a = __builtin_fabsl(x), r;
   if (expo(x) < 0x3fff - 33) return tiny(x);
   if (a > 23.0L) {
     r = 1.0L - opaque(0x1p-16000L);
-  } else if (a >= 1.0L) {
-    long double t = expm1l(2.0L * a);
-    r = 1.0L - 2.0L / (t + 2.0L);
   } else {
-    long double t = expm1l(-2.0L * a);
-    r = -t / (t + 2.0L);
+    __float128 e = exp_q(2 * (__float128)a);
+    r = (long double)((e - 1) / (e + 1));
   }
   return x < 0 ? -r : r;
 }

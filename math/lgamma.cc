@@ -54,27 +54,29 @@ dd stirling(dd z) {
   dd t = dd_mul(dd_sub(z, dd{0.5, 0.0}), L);
   t = dd_sub(t, z);
   t = dd_add(t, half_log_2pi);
+  // The first two series terms in double-double, the rest (below 1e-9)
+  // in double.
+  dd z2 = dd_mul(z, z);
+  dd first = dd_div(dd_sub(dd{1.0 / 12, 0x1.5555555555555p-58}, dd_div(dd{1.0 / 360, -0x1.f49f49f49f49fp-64}, z2)), z);
   double w = 1.0 / z.hi, w2 = w * w;
-  return dd_add(t, w * horner(B, w2));
+  double rest = w * w2 * w2 * (B[2] + w2 * (B[3] + w2 * (B[4] + w2 * (B[5] + w2 * (B[6] + w2 * (B[7] + w2 * (B[8] + w2 * B[9])))))));
+  return dd_add(dd_add(t, first), rest);
 }
 
-// sin(pi x) for finite x, exactly reduced; x is not an integer.
-double sinpi(double x) {
+// sin(pi x) in double-double for finite x, exactly reduced; x is not an
+// integer.
+dd sinpi_dd(double x) {
   double r = x - 2.0 * __builtin_rint(x * 0.5);  // r in [-1, 1], exact
   bool neg = r < 0;
   if (neg) r = -r;
   if (r > 0.5) r = 1.0 - r;  // sin(pi r) = sin(pi (1 - r)), exact
-  double v;
-  if (r > 0.25) {
-    double s = 0.5 - r;  // cos(pi s)
-    dd p = dd_mul(pi_dd, s);
-    v = kernel_cos(p.hi, p.lo);
-  } else {
-    dd p = dd_mul(pi_dd, r);
-    v = kernel_sin(p.hi, p.lo, 1);
-  }
-  return neg ? -v : v;
+  dd v;
+  if (r > 0.25) v = sincos_dd(dd_mul(pi_dd, 0.5 - r), true);
+  else v = sincos_dd(dd_mul(pi_dd, r), false);
+  return neg ? dd_neg(v) : v;
 }
+
+double sinpi(double x) { return dd_value(sinpi_dd(x)); }
 
 // log|Gamma(x)| in double-double for finite positive x (x not tiny).
 dd lgamma_pos(double x) {
@@ -92,11 +94,11 @@ dd lgamma_pos(double x) {
     dd p = dd_add(G2c0, t2 * horner(G2, t2));
     return dd_mul(p, t2);
   }
-  if (x >= 10.0) return stirling(dd{x, 0.0});
+  if (x >= 16.0) return stirling(dd{x, 0.0});
   // Shift up: lgamma(x) = lgamma(x + n) - log(x (x+1) ... (x+n-1)).
   dd z = {x, 0.0}, prod = {x, 0.0};
   z = dd_add(z, 1.0);
-  while (z.hi < 10.0) {
+  while (z.hi < 16.0) {
     prod = dd_mul(prod, z);
     z = dd_add(z, 1.0);
   }
@@ -116,9 +118,10 @@ dd lgamma_dd(double x, int *sign) {
   }
   if (x > 0) return lgamma_pos(x);
   // Reflection: |Gamma(x)| = pi / (|x sin(pi x)| Gamma(-x)).
-  double s = sinpi(x);
-  *sign = s < 0 ? -1 : 1;  // Gamma(1 - x) > 0: Gamma(x) has the sign of sin(pi x)
-  dd xs = dd_mul(dd{a, 0.0}, __builtin_fabs(s));
+  dd s = sinpi_dd(x);
+  *sign = s.hi < 0 ? -1 : 1;  // Gamma(1 - x) > 0: Gamma(x) has the sign of sin(pi x)
+  if (s.hi < 0) s = dd_neg(s);
+  dd xs = dd_mul(s, a);
   dd r = dd_sub(log_pi, dd_log(xs));
   return dd_sub(r, lgamma_pos(a));
 }

@@ -21,7 +21,11 @@ const f128 pi_q = (f128)0xc.90fdaa22168c235p-2L + (f128)-0xe.ce675d1fc8f8cbbp-68
 
 f128 log_q(long double x) { return log2_q(x) * ln2_q; }
 
+}  // namespace
+
+namespace tarn::math {
 // e^t in 113-bit arithmetic for |t| < 16000.
+f128 exp_q(f128 t);
 f128 exp_q(f128 t) {
   f128 kf = t * log2e_q;
   long long k = (long long)(kf < 0 ? kf - (f128)0.5 : kf + (f128)0.5);
@@ -37,6 +41,9 @@ f128 exp_q(f128 t) {
   while (k < -1000) { sum *= (f128)0x1p-1000L; k += 1000; }
   return sum * (f128)scalbnl(1.0L, (int)k);
 }
+}  // namespace tarn::math
+
+namespace {
 
 const f128 two_over_sqrtpi_q = (f128)0x9.06eba8214db688dp-3L + (f128)0xe.3a914fed7fd8688p-68L;
 
@@ -65,7 +72,7 @@ f128 erfc_q(long double x) {
 extern "C" long double erfl(long double x) {
   if (x != x) return x + x;
   long double a = __builtin_fabsl(x), r;
-  if (a < 0x1p-70L) return x + x * 0x8.375d410a6db446bp-7L;  // x (2/sqrt(pi))
+  if (a < 0x1p-70L) return x + x * 0x8.375d410a6db446bp-6L;  // x (2/sqrt(pi))
   if (a < 4.0L) r = (long double)erf_q(a);
   else if (a < 7.0L) r = (long double)(1 - erfc_q(a));
   else r = 1.0L - opaque(0x1p-16000L);
@@ -101,15 +108,14 @@ f128 lgamma_pos_q(long double x) {
     z += 1;
   }
   // Stirling: (z - 1/2) log z - z + log(2 pi)/2 + sum B_2k/(2k(2k-1) z^(2k-1)).
-  static const long double B[10] = {
-      1.0L / 12, -1.0L / 360, 1.0L / 1260, -1.0L / 1680, 1.0L / 1188, -691.0L / 360360, 1.0L / 156,
-      -3617.0L / 122400, 43867.0L / 244188, -174611.0L / 125400,
-  };
+  // B_2k / (2k (2k - 1)) as exact rationals.
+  static const long double Bn[10] = {1, -1, 1, -1, 1, -691, 1, -3617, 43867, -174611};
+  static const long double Bd[10] = {12, 360, 1260, 1680, 1188, 360360, 156, 122400, 244188, 125400};
   // z is exact in long double here (z < 2^64 with x's bits kept).
   long double zl = (long double)z;
   f128 lz = log_q(zl) + (z - (f128)zl) / (f128)zl;
   f128 w = 1 / z, w2 = w * w, s = 0;
-  for (int i = 9; i >= 0; i--) s = s * w2 + (f128)B[i];
+  for (int i = 9; i >= 0; i--) s = s * w2 + (f128)Bn[i] / (f128)Bd[i];
   const f128 half_log_2pi = (f128)0xe.b3f8e4325f5a535p-4L + (f128)-0xd.686dffd77cdbfb8p-69L;
   f128 r = (z - (f128)0.5) * lz - z + half_log_2pi + s * w;
   if (prod != 1) {
@@ -123,6 +129,7 @@ f128 lgamma_pos_q(long double x) {
 f128 lgamma_q(long double x, int *sign) {
   *sign = 1;
   long double t1 = x - 1.0L, t2 = x - 2.0L;
+  if (t1 == 0 || t2 == 0) return 0;
   if (__builtin_fabsl(t1) < 0x1p-20L) return (f128)(t1 * (-euler + t1 * (z2 - t1 * (z3 - t1 * z4))));
   if (__builtin_fabsl(t2) < 0x1p-20L)
     return (f128)(t2 * ((1 - euler) + t2 * ((z2 - 0.5L) - t2 * ((z3 - 1.0L / 3) - t2 * (z4 - 0.25L)))));
@@ -131,12 +138,22 @@ f128 lgamma_q(long double x, int *sign) {
   long double r = x - 2.0L * __builtin_rintl(x * 0.5L);  // exact, in [-1, 1]
   long double ar = __builtin_fabsl(r);
   if (ar > 0.5L) ar = 1.0L - ar;
-  long double s = ar > 0.25L ? cosl((long double)(pi_q * (f128)(0.5L - ar))) : sinl((long double)(pi_q * (f128)ar));
+  // sin(pi ar) in 113-bit arithmetic by its Taylor series (or cos of the
+  // complement).
+  bool use_cos = ar > 0.25L;
+  f128 t = pi_q * (f128)(use_cos ? 0.5L - ar : ar), tt = t * t;
+  f128 term = use_cos ? (f128)1 : t, sum = term;
+  for (int k = use_cos ? 1 : 2; k < 80; k += 2) {
+    term = -term * tt / ((f128)k * (k + 1));
+    sum += term;
+    if (term < (f128)1e-36 && term > (f128)-1e-36) break;
+  }
   // sign of sin(pi x) = sign of r (r in (-1, 1) not 0)
   *sign = r < 0 ? -1 : 1;
-  long double xs = -x * s;
-  return log_q(0xc.90fdaa22168c235p-2L) + (pi_q - (f128)0xc.90fdaa22168c235p-2L) / pi_q - log_q(xs) -
-         lgamma_pos_q(-x);
+  f128 xs = -(f128)x * sum;
+  long double xsl = (long double)xs;
+  return log_q(0xc.90fdaa22168c235p-2L) + (pi_q - (f128)0xc.90fdaa22168c235p-2L) / pi_q - log_q(xsl) -
+         (xs - (f128)xsl) / (f128)xsl - lgamma_pos_q(-x);
 }
 
 long double lgammal_core(long double x, int *sign) {
