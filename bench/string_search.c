@@ -1,7 +1,8 @@
 /* strstr with short (8-byte) and long (64-byte) needles on text from 8
  * bytes to 1 MiB, memmem likewise, and the adversarial case: the needle
- * "aaa...ab" in a haystack of 'a's, whose time must grow linearly, and a
- * haystack of near misses. */
+ * "aaa...ab" in a haystack of 'a's, whose time must grow linearly, a
+ * haystack of near misses, and a needle whose only odd byte is in the
+ * middle. */
 #define _GNU_SOURCE
 #include "string_bench.h"
 
@@ -76,6 +77,23 @@ int main(void) {
     for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, 32);
     bench_metric("memmem_nearmiss", names[k], bench_now() - t);
     as[sizes[k]] = saved;
+  }
+  /* The needle's first and last bytes everywhere, its one odd byte in the
+   * middle: "aaa...abaaa...a" in "aaa...a". */
+  memset(as, 'a', 1 << 20);
+  memset(an, 'a', 32);
+  an[15] = 'b';
+  an[32] = 0;
+  for (int k = 0; k < 3; k++) {
+    long reps = bench_reps(sizes[k], (size_t)1 << 26);
+    as[sizes[k]] = 0;
+    double t = bench_now();
+    for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(as, an);
+    bench_metric("strstr_midmiss", names[k], bench_now() - t);
+    t = bench_now();
+    for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, 32);
+    bench_metric("memmem_midmiss", names[k], bench_now() - t);
+    as[sizes[k]] = 'a';
   }
   bench_sink = acc;
   return 0;

@@ -6,6 +6,7 @@
 #include "string/copy.h"
 #include "string/fill.h"
 #include "string/scan.h"
+#include "string/substring.h"
 
 #ifndef __AVX2__
 #error "string/avx2.cc must be built with -mavx2"
@@ -33,5 +34,12 @@ const char* find_last_byte_n(const char* s, int c, size_t n) {
   return scan_backward_n<V>(s, n, simd::match_byte<V>(c));
 }
 const char* find_byte_or_zero(const char* s, int c) { return scan_forward<V>(s, simd::match_byte_or_zero<V>(c)); }
+
+filter_result find_string(const unsigned char* h, const unsigned char* n, size_t l) {
+  return tarn::find_string<V>(h, n, l);
+}
+filter_result find_block(const unsigned char* h, const unsigned char* end, const unsigned char* n, size_t l) {
+  return filter_search<V, true>(h, end, n, l);
+}
 
 }  // namespace tarn::avx2
