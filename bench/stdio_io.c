@@ -1,6 +1,8 @@
 /* Stream throughput: getc/putc loops over 100 MB, fgets over a file of
  * short lines, fwrite of many 16-byte records, fread of a large file.
- * Each figure is the best of a few runs. */
+ * Output goes to /dev/null, so that the figures are the stream layer's and
+ * not the page cache's; input comes from a file in the page cache.  Each
+ * figure is the best of a few runs. */
 #include <stdio.h>
 #include <stdlib.h>
 #include "stdio_bench.h"
@@ -16,10 +18,17 @@ int main(int argc, char **argv) {
   unsigned long sum = 0;
 
   BENCH_BEST("putc_100MB", 3, {
-    FILE *f = fopen(path, "w");
+    FILE *f = fopen("/dev/null", "w");
     for (long i = 0; i < BIG; i++) putc((int)(i & 127), f);
     fclose(f);
   });
+
+  /* The 100 MB input file. */
+  static char block[65536];
+  for (int i = 0; i < (int)sizeof block; i++) block[i] = (char)(i * 7 + 1);
+  FILE *w = fopen(path, "w");
+  for (long i = 0; i < BIG / (long)sizeof block; i++) fwrite(block, 1, sizeof block, w);
+  fclose(w);
 
   BENCH_BEST("getc_100MB", 3, {
     FILE *f = fopen(path, "r");
@@ -39,7 +48,7 @@ int main(int argc, char **argv) {
   char rec[16];
   memset(rec, 'r', sizeof rec);
   BENCH_BEST("fwrite_16B_records", 3, {
-    FILE *f = fopen(path, "w");
+    FILE *f = fopen("/dev/null", "w");
     for (long i = 0; i < 4000000; i++) {
       rec[0] = (char)i;
       fwrite(rec, sizeof rec, 1, f);
