@@ -258,12 +258,37 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) noexcept {
   return 0;
 }
 
+namespace tarn {
+namespace {
+
+// The common case of the owner-tracking kinds: a free, private mutex
+// without priority inheritance.
+__attribute__((always_inline)) inline bool quick_owner_lock(mutex_object* m, int kind) {
+  if ((kind & (mutex_pi_bit | mutex_shared_bit)) || atomic_load(&m->lock_word)) return false;
+  thread_descriptor* self = current_thread();
+  int tid = self->kernel_tid;
+  if (atomic_load(&m->waiters) > 0) tid |= waiters_bit;
+  if (atomic_cas(&m->lock_word, 0, tid) != 0) return false;
+  void* head = &self->robust_head;
+  void* first = self->robust_head.robust_next;
+  m->next = first;
+  m->prev = head;
+  if (first != head) mutex_of_entry(first)->prev = &m->next;
+  self->robust_head.robust_next = &m->next;
+  return true;
+}
+
+}  // namespace
+}  // namespace tarn
+
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
-  if (is_plain(m->kind_bits)) {
+  int kind = m->kind_bits;
+  if (is_plain(kind)) {
     if (atomic_cas(&m->lock_word, 0, plain_held) == 0) return 0;
   } else {
-    int r = trylock_inline(m);
+    if (quick_owner_lock(m, kind)) return 0;
+    int r = mutex_trylock(m);
     if (r != EBUSY) return r;
   }
   return mutex_lock_slow(m, nullptr);
@@ -278,7 +303,20 @@ extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept { return t
 extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
   int kind = m->kind_bits;
-  return is_plain(kind) ? plain_unlock(m, kind) : owner_unlock(m, kind);
+  if (is_plain(kind)) return plain_unlock(m, kind);
+  // The common case: a private mutex without priority inheritance, held
+  // once, by the caller, consistent.
+  if (!(kind & (mutex_pi_bit | mutex_shared_bit)) && !m->count) {
+    thread_descriptor* self = current_thread();
+    int v = atomic_load(&m->lock_word);
+    if ((v & (owner_tid_mask | owner_died_bit)) == static_cast<unsigned>(self->kernel_tid)) {
+      *static_cast<void**>(m->prev) = m->next;
+      if (m->next != &self->robust_head) mutex_of_entry(m->next)->prev = m->prev;
+      if (atomic_swap(&m->lock_word, 0) < 0) futex_wake(&m->lock_word, 1, true);
+      return 0;
+    }
+  }
+  return owner_unlock(m, kind);
 }
 
 extern "C" int pthread_mutex_consistent(pthread_mutex_t* mutex) noexcept {
