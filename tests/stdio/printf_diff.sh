@@ -3,7 +3,7 @@
 # mode; outputs must match except where printf_diff.c documents that tarn
 # differs on purpose.
 set -e
-src=$TEST_DIR/printf_diff.c
+src=$TEST_DIR/fixtures/printf_diff.c
 gcc -O1 -fno-builtin -o host "$src"
 "$CC" -O1 -fno-builtin -o tarn "$src"
 status=0
