@@ -81,7 +81,7 @@ static_assert(sizeof(meta_page) <= page);
 // taking it clears its bit there, so every check on the masks still holds.
 // A stale entry (its slot since taken by the ring, or its record cleared)
 // is passed over; a released group's entries are cleared.
-inline constexpr uint32_t recent_depth = 16;
+inline constexpr uint32_t recent_depth = 32;
 // The hints of one class: a stack, newest last.  Record address | index <<
 // 48 | next offset << 56; 0 for a cleared entry.
 struct alignas(64) recent_slots {
