@@ -8,25 +8,8 @@
 #include <unistd.h>
 #include <sys/syscall.h>
 
-#if defined(__tarn__) && !__has_include(<locale.h>)
-/* No setlocale yet: point the thread's locale record at one whose LC_CTYPE
- * slot is set (the descriptor layout is checked first, as in the tests). */
-#include <errno.h>
-#include <bits/locale_t.h>
-static struct __locale_struct utf8_record;
-static int use_utf8_text(void) {
-  char *tp;
-  __asm__("mov %%fs:0, %0" : "=r"(tp));
-  errno = 4321;
-  if (*(int *)(tp + 52) != 4321 || *(int *)(tp + 48) != (int)syscall(SYS_gettid)) return 0;
-  utf8_record.__cat[0] = (const struct __locale_map *)&utf8_record;
-  *(struct __locale_struct **)(tp + 168) = &utf8_record;
-  return 1;
-}
-#else
 #include <locale.h>
 static int use_utf8_text(void) { return setlocale(LC_CTYPE, "C.UTF-8") != 0; }
-#endif
 
 static double now(void) {
   struct timespec ts;

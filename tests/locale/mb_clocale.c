@@ -12,7 +12,7 @@
 static unsigned expected(unsigned b) { return b < 0x80 ? b : 0xDF00 + b; }
 
 int main(void) {
-  if (!ctype_switch_ready()) CHECK_SKIP("thread descriptor layout not as expected");
+  if (!ctype_switch_ready()) { CHECK_MSG(0, "newlocale gave no C or C.UTF-8 locale"); return check_finish(); }
   use_utf8(0);
   CHECK_INT(MB_CUR_MAX, 1);
 

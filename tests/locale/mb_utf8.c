@@ -100,7 +100,7 @@ static void check_resume(const unsigned char *s, int len, unsigned cp) {
 }
 
 int main(void) {
-  if (!ctype_switch_ready()) CHECK_SKIP("thread descriptor layout not as expected");
+  if (!ctype_switch_ready()) { CHECK_MSG(0, "newlocale gave no C or C.UTF-8 locale"); return check_finish(); }
   use_utf8(1);
   CHECK_INT(MB_CUR_MAX, 4);
 

@@ -158,7 +158,7 @@ static void sweep(void) {
 }
 
 int main(void) {
-  if (!ctype_switch_ready()) CHECK_SKIP("thread descriptor layout not as expected");
+  if (!ctype_switch_ready()) { CHECK_MSG(0, "newlocale gave no C or C.UTF-8 locale"); return check_finish(); }
   use_utf8(1);
   sweep();
   sweep_wide();
