@@ -261,13 +261,17 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) noexcept {
 namespace tarn {
 namespace {
 
-// The common case of the owner-tracking kinds: a free, private mutex
-// without priority inheritance.
+// The common case of the owner-tracking kinds: a free, private mutex.
 __attribute__((always_inline)) inline bool quick_owner_lock(mutex_object* m, int kind) {
-  if ((kind & (mutex_pi_bit | mutex_shared_bit)) || atomic_load(&m->lock_word)) return false;
+  if ((kind & mutex_shared_bit) || atomic_load(&m->lock_word)) return false;
   thread_descriptor* self = current_thread();
   int tid = self->kernel_tid;
-  if (atomic_load(&m->waiters) > 0) tid |= waiters_bit;
+  int waiters = atomic_load(&m->waiters);
+  if (kind & mutex_pi_bit) {
+    if (waiters) return false;  // not recoverable
+  } else if (waiters > 0) {
+    tid |= waiters_bit;
+  }
   if (atomic_cas(&m->lock_word, 0, tid) != 0) return false;
   void* head = &self->robust_head;
   void* first = self->robust_head.robust_next;
@@ -304,15 +308,18 @@ extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
   int kind = m->kind_bits;
   if (is_plain(kind)) return plain_unlock(m, kind);
-  // The common case: a private mutex without priority inheritance, held
-  // once, by the caller, consistent.
-  if (!(kind & (mutex_pi_bit | mutex_shared_bit)) && !m->count) {
+  // The common case: a private mutex, held once, by the caller, consistent.
+  if (!(kind & mutex_shared_bit) && !m->count) {
     thread_descriptor* self = current_thread();
     int v = atomic_load(&m->lock_word);
     if ((v & (owner_tid_mask | owner_died_bit)) == static_cast<unsigned>(self->kernel_tid)) {
       *static_cast<void**>(m->prev) = m->next;
       if (m->next != &self->robust_head) mutex_of_entry(m->next)->prev = m->prev;
-      if (atomic_swap(&m->lock_word, 0) < 0) futex_wake(&m->lock_word, 1, true);
+      if (kind & mutex_pi_bit) {
+        if (v < 0 || atomic_cas(&m->lock_word, v, 0) != v) pi_futex(&m->lock_word, futex_unlock_pi, nullptr, true);
+      } else if (atomic_swap(&m->lock_word, 0) < 0) {
+        futex_wake(&m->lock_word, 1, true);
+      }
       return 0;
     }
   }
