@@ -552,6 +552,18 @@ int check_format(const char* s, va_list* ap, arg_value* values, unsigned char* k
       continue;
     }
     s++;
+    // The plain conversions ("%d", "%s"...): one table look-up.
+    if (unsigned c = static_cast<unsigned>(*s) - 'A'; c <= 'z' - 'A') {
+      unsigned v = modifier_table.next[0][c];
+      if (v >= 9) {
+        if (v != kind_no_argument) {
+          if (numbered) return fail(EINVAL);
+          unnumbered = true;
+        }
+        s++;
+        continue;
+      }
+    }
     const char* argpos = nullptr;
     if (is_digit(s[0]) && s[1] == '$') {
       argpos = s;
