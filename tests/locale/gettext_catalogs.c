@@ -53,6 +53,7 @@ static void setup(void) {
       MO("", "Plural-Forms: nplurals=0; plural=0;\n"), MO("dog\0dogs", "Hund\0Hunde")};
   write_catalog(dir1, "de_DE/LC_MESSAGES/app.mo", app, 4, 0);
   write_catalog(dir1, "de_DE/LC_MESSAGES/other.mo", other, 1, 0);
+  write_catalog(dir1, "de_DE/LC_MESSAGES/race.mo", app, 4, 0);
   write_catalog(dir1, "de_DE/LC_TIME/app.mo", times, 1, 0);
   write_catalog(dir2, "de_DE/LC_MESSAGES/app.mo", app2, 1, 0);
   write_catalog(dir1, "pl/LC_MESSAGES/app.mo", swapped, 3, 1);
@@ -223,6 +224,43 @@ static void threads(void) {
   CHECK_STR(gettext("Hello"), "Hello");
 }
 
+/* Threads load one catalog at the same time while another switches the
+ * global locale: every answer is one of the two texts. */
+static pthread_barrier_t race_start;
+static volatile int race_stop;
+
+static void *race_reader(void *arg) {
+  int *bad = arg;
+  locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", 0);
+  uselocale(de);
+  pthread_barrier_wait(&race_start);
+  for (int i = 0; i < 2000; i++)
+    if (strcmp(dgettext("race", "Hello"), "Hallo")) (*bad)++;
+  uselocale(LC_GLOBAL_LOCALE);
+  while (!race_stop) {
+    const char *s = dgettext("race", "Hello");
+    if (strcmp(s, "Hallo") && strcmp(s, "Hello")) (*bad)++;
+  }
+  return 0;
+}
+
+static void races(void) {
+  bindtextdomain("race", dir1);
+  enum { readers = 6 };
+  pthread_t t[readers];
+  int bad[readers] = {0};
+  pthread_barrier_init(&race_start, 0, readers + 1);
+  for (int i = 0; i < readers; i++) CHECK_INT(pthread_create(&t[i], 0, race_reader, &bad[i]), 0);
+  pthread_barrier_wait(&race_start);
+  for (int i = 0; i < 2000; i++) setlocale(LC_ALL, i & 1 ? "C" : "de_DE.UTF-8");
+  race_stop = 1;
+  for (int i = 0; i < readers; i++) {
+    pthread_join(t[i], 0);
+    CHECK_INT(bad[i], 0);
+  }
+  setlocale(LC_ALL, "C");
+}
+
 /* A table that fits a test of four bytes per entry but not the real eight:
  * entry 5 of 10 lies past the end of a 64-byte file.  Its length word (4)
  * is inside, its offset word (0) outside; read anyway, the key below would
@@ -257,6 +295,7 @@ int main(void) {
   plurals();
   search_order();
   threads();
+  races();
   table_past_end();
   fixture_remove();
   return check_finish();
