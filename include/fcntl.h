@@ -187,6 +187,31 @@ int fcntl(int, int, ...);
 int posix_fadvise(int, off_t, off_t, int) __TARN_NOTHROW;
 int posix_fallocate(int, off_t, off_t);
 
+#if defined(_GNU_SOURCE)
+#ifndef __TARN_SIZE_T_DEFINED
+#define __TARN_SIZE_T_DEFINED
+typedef __SIZE_TYPE__ size_t;
+#endif
+#ifndef __TARN_SSIZE_T_DEFINED
+#define __TARN_SSIZE_T_DEFINED
+typedef __tarn_ssize_t ssize_t;
+#endif
+struct iovec;
+struct file_handle {
+  unsigned int handle_bytes;
+  int handle_type;
+  __extension__ unsigned char f_handle[];
+};
+int fallocate(int, int, off_t, off_t);
+ssize_t readahead(int, off_t, size_t) __TARN_NOTHROW;
+int sync_file_range(int, off_t, off_t, unsigned int);
+ssize_t splice(int, off_t *, int, off_t *, size_t, unsigned int);
+ssize_t tee(int, int, size_t, unsigned int);
+ssize_t vmsplice(int, const struct iovec *, size_t, unsigned int);
+int name_to_handle_at(int, const char *, struct file_handle *, int *, int) __TARN_NOTHROW;
+int open_by_handle_at(int, struct file_handle *, int);
+#endif
+
 __TARN_END_DECLS
 
 #endif

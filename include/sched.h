@@ -122,6 +122,7 @@ int sched_setaffinity(pid_t, size_t, const cpu_set_t *) __TARN_NOTHROW;
 int clone(int (*)(void *), void *, int, void *, ...) __TARN_NOTHROW;
 int unshare(int) __TARN_NOTHROW;
 int setns(int, int) __TARN_NOTHROW;
+int __sched_cpucount(size_t, const cpu_set_t *) __TARN_NOTHROW;
 __TARN_END_DECLS
 #endif
 

@@ -59,7 +59,8 @@ struct tm {
 #endif
 };
 
-#if defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 199309L
+#if defined(_POSIX_C_SOURCE) && _POSIX_C_SOURCE >= 199309L && !defined(__TARN_ITIMERSPEC_DEFINED)
+#define __TARN_ITIMERSPEC_DEFINED
 struct itimerspec {
   struct timespec it_interval;
   struct timespec it_value;
@@ -142,6 +143,7 @@ char *strptime(const char *__TARN_RESTRICT, const char *__TARN_RESTRICT, struct 
 
 #if defined(_BSD_SOURCE)
 time_t timelocal(struct tm *) __TARN_NOTHROW;
+int stime(const time_t *) __TARN_NOTHROW;
 #endif
 __TARN_END_DECLS
 
