@@ -489,8 +489,10 @@ unmap_request release_slow(group_meta* m, int i, size_t next_off) {
   if (heap_single_threaded()) m->returned_slots = m->returned_slots | self;
   else atomic_fetch_or(&m->returned_slots, self);
   // A one-slot mapping has a stride of its own: the recent-slot path
-  // places at the class stride.
-  if (!(m->top_index == 0 && m->map_pages))
+  // places at the class stride.  With threads the hints stay unused: taking
+  // returned slots through them fills groups, and a free into a full group
+  // takes the lock that frees otherwise avoid.
+  if (heap_single_threaded() && !(m->top_index == 0 && m->map_pages))
     remember_recent(static_cast<unsigned>(c), recent_entry(m, static_cast<unsigned>(i), next_off));
   return {nullptr, 0};
 }

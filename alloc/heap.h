@@ -335,9 +335,9 @@ inline uint64_t recent_entry(const group_meta* m, unsigned i, size_t next_off) {
   return reinterpret_cast<uintptr_t>(m) | uint64_t{i} << 48 | static_cast<uint64_t>(next_off & 255) << 56;
 }
 
-// Notes slot `i` of `m` (a group of a class below 48, the slot just freed
-// into its masks) as the newest recently freed slot of its class.  Runs
-// single-threaded or under heap_lock.
+// Notes a slot just freed into its group's masks (a group of class `c`,
+// below 48) as the newest recently freed slot of its class.
+// Single-threaded only.
 inline void remember_recent(unsigned c, uint64_t entry) {
   // A full stack loses its newest entry but one: the slot stays free in its
   // group all the same.
@@ -348,10 +348,9 @@ inline void remember_recent(unsigned c, uint64_t entry) {
 }
 
 // Takes the most recently freed slot of class `c` that is still free,
-// clearing its bit in the masks: its entry, or 0 when no hint is left.  Runs
-// single-threaded or under heap_lock (which alone takes bits out of the
-// masks; lock-free frees only add them).  A group left without free slots
-// stays on its ring; the ring drops it when it gets there.
+// clearing its bit in the masks: its entry, or 0 when no hint is left.
+// Single-threaded only.  A group left without free slots stays on its
+// ring; the ring drops it when it gets there.
 [[gnu::always_inline]] inline uint64_t take_recent(int c) {
   unsigned k = heap_state.recent_count[c];
   uint64_t e = 0;
@@ -362,8 +361,7 @@ inline void remember_recent(unsigned c, uint64_t entry) {
     uint32_t bit = 1u << ((e >> 48) & 31);
     uint32_t returned = atomic_load_relaxed(&m->returned_slots);
     if (__builtin_expect(returned & bit, 1)) {
-      if (heap_single_threaded()) m->returned_slots = returned & ~bit;
-      else atomic_fetch_and(&m->returned_slots, ~bit);
+      m->returned_slots = returned & ~bit;
       break;
     }
     if (m->ready_slots & bit) {

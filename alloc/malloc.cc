@@ -62,7 +62,7 @@ bool use_coarser_class(int c) {
   group_meta* m;
   int i;
   void* p;
-  if (uint64_t e = take_recent(c)) {
+  if (uint64_t e = heap_single_threaded() ? take_recent(c) : 0) {
     heap_lock_give();
     m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
     return place_at<false>(m, static_cast<int>((e >> 48) & 31), n, e >> 56, unit * size_class_units[c]);
@@ -130,17 +130,6 @@ bool use_coarser_class(int c) {
 
 }  // namespace
 
-// 65536 / i rounded up, for the stride guess of a free (0 for slot 0).
-struct reciprocal_table {
-  uint32_t reciprocal[32];
-};
-constexpr reciprocal_table make_reciprocals() {
-  reciprocal_table t{};
-  for (uint32_t i = 1; i < 32; i++) t.reciprocal[i] = (65536 + i - 1) / i;
-  return t;
-}
-constexpr reciprocal_table stride_guess = make_reciprocals();
-
 [[gnu::always_inline]] inline void* allocate_inline(size_t n) {
   if (__builtin_expect(n >= direct_threshold, 0)) {
     if (n >= size_limit) {
@@ -180,11 +169,6 @@ constexpr reciprocal_table stride_guess = make_reciprocals();
   size_t off = tag >> 16;
   unsigned char* first = p - unit * off;
   auto header = reinterpret_cast<slot_group*>(first - unit);
-  // The slot end's line is needed soon and is usually cold: fetch it while
-  // the header comes, from a guess at the stride (offset / index, exact
-  // while the pointer's offset into its slot is below the index).
-  size_t guess = (off * stride_guess.reciprocal[ib & 31]) >> 16;
-  __builtin_prefetch(first + unit * guess * ((ib & 31) + 1) - 8);
   group_meta* m = header->owner;
   size_t u = header->stride_units;
   heap_check(m != nullptr && (reinterpret_cast<uintptr_t>(m) & 7) == 0);
