@@ -1,0 +1,298 @@
+// fnmatch: shell wildcard matching without backtracking.  A pattern is
+// matched as a prefix up to its first star, a tail after its last star
+// (matched against the same number of characters at the end of the
+// string) and the segments between stars, each placed at its leftmost
+// possible place.
+#include <fnmatch.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wctype.h>
+
+#include "locale/ctype_slot.h"
+#include "regex/regex_impl.h"
+
+namespace tarn::rx {
+namespace {
+
+enum token_kind { t_end, t_star, t_any, t_bracket, t_char, t_bad };
+
+struct token {
+  token_kind kind;
+  size_t len;     // bytes of pattern
+  int32_t c;      // t_char: the character
+};
+
+struct fn_context {
+  int flags;
+  bool utf8;
+};
+
+// The token at p, reading at most m bytes.
+token pattern_token(const unsigned char* p, size_t m, const fn_context& cx) {
+  if (m == 0 || *p == 0) return token{t_end, 0, 0};
+  switch (*p) {
+    case '*':
+      return token{t_star, 1, 0};
+    case '?':
+      return token{t_any, 1, 0};
+    case '[': {
+      size_t k = 1;
+      if (k < m && (p[k] == '!' || p[k] == '^')) k++;
+      if (k < m && p[k] == ']') k++;
+      while (k < m && p[k] && p[k] != ']') {
+        if (p[k] == '[' && k + 1 < m && (p[k + 1] == ':' || p[k + 1] == '.' || p[k + 1] == '=')) {
+          unsigned char z = p[k + 1];
+          size_t j = k + 2;
+          while (j + 1 < m && p[j] && !(p[j] == z && p[j + 1] == ']')) j++;
+          if (j + 1 < m && p[j] == z && p[j + 1] == ']') {
+            k = j + 2;
+            continue;
+          }
+        }
+        k++;
+      }
+      if (k < m && p[k] == ']') return token{t_bracket, k + 1, 0};
+      return token{t_char, 1, '['};
+    }
+    case '\\':
+      if (!(cx.flags & FNM_NOESCAPE) && m > 1 && p[1]) {
+        int32_t c;
+        int n = decode_char(p + 1, cx.utf8, &c);
+        if (n < 0 || static_cast<size_t>(n) + 1 > m) return token{t_bad, 2, 0};
+        return token{t_char, static_cast<size_t>(n) + 1, c};
+      }
+      return token{t_char, 1, '\\'};
+    default: {
+      int32_t c;
+      int n = decode_char(p, cx.utf8, &c);
+      if (n < 0 || static_cast<size_t>(n) > m) return token{t_bad, 1, 0};
+      return token{t_char, static_cast<size_t>(n), c};
+    }
+  }
+}
+
+int32_t other_case(int32_t c) {
+  if (c < 0) return c;
+  int32_t o = static_cast<int32_t>(towlower(static_cast<wint_t>(c)));
+  if (o == c) o = static_cast<int32_t>(towupper(static_cast<wint_t>(c)));
+  return o;
+}
+
+// b is the whole bracket token, from '[' to ']'.
+bool bracket_match(const unsigned char* b, size_t len, int32_t c, int32_t c2, const fn_context& cx) {
+  size_t i = 1;
+  const size_t end = len - 1;  // the closing ']'
+  bool neg = false;
+  if (b[i] == '!' || b[i] == '^') {
+    neg = true;
+    i++;
+  }
+  bool found = false;
+  while (i < end) {
+    if (b[i] == '[' && i + 1 < end && (b[i + 1] == ':' || b[i + 1] == '.' || b[i + 1] == '=')) {
+      unsigned char z = b[i + 1];
+      size_t j = i + 2;
+      while (j + 1 < len && !(b[j] == z && b[j + 1] == ']')) j++;
+      if (j + 1 < len) {
+        if (z == ':') {
+          size_t n = j - (i + 2);
+          if (n <= 15) {
+            char name[16];
+            memcpy(name, b + i + 2, n);
+            name[n] = 0;
+            wctype_t cls = wctype(name);
+            if (cls && ((c >= 0 && iswctype(static_cast<wint_t>(c), cls)) ||
+                        (c2 >= 0 && iswctype(static_cast<wint_t>(c2), cls))))
+              found = true;
+          }
+        }
+        i = j + 2;
+        continue;
+      }
+    }
+    int32_t lo;
+    int n = decode_char(b + i, cx.utf8, &lo);
+    if (n < 0) return false;
+    i += static_cast<size_t>(n);
+    if (i + 1 < end && b[i] == '-') {
+      int32_t hi;
+      int k = decode_char(b + i + 1, cx.utf8, &hi);
+      if (k < 0) return false;
+      i += 1 + static_cast<size_t>(k);
+      if ((c >= lo && c <= hi) || (c2 >= lo && c2 <= hi)) found = true;
+      continue;
+    }
+    if (c == lo || c2 == lo) found = true;
+  }
+  return found != neg;
+}
+
+// Whether one non-star token matches the character c.
+bool token_match(const token& t, const unsigned char* tp, int32_t c, const fn_context& cx) {
+  if (c < 0) return false;  // an invalid byte of the string
+  int32_t c2 = (cx.flags & FNM_CASEFOLD) ? other_case(c) : c;
+  switch (t.kind) {
+    case t_any:
+      return true;
+    case t_char:
+      return t.c == c || t.c == c2;
+    case t_bracket:
+      return bracket_match(tp, t.len, c, c2, cx);
+    default:
+      return false;
+  }
+}
+
+int32_t string_char(const unsigned char* s, size_t n, size_t* len, const fn_context& cx) {
+  int32_t c;
+  int k = decode_char(s, cx.utf8, &c);
+  if (k < 0 || static_cast<size_t>(k) > n) {
+    *len = 1;
+    return -1;
+  }
+  *len = static_cast<size_t>(k);
+  return c;
+}
+
+// Matches the tokens of p[0..pn) (which hold no star) against s, one
+// character each; returns the bytes of s consumed, or -1.
+long match_run(const unsigned char* p, size_t pn, const unsigned char* s, size_t sn, const fn_context& cx) {
+  size_t i = 0, j = 0;
+  while (i < pn) {
+    token t = pattern_token(p + i, pn - i, cx);
+    if (t.kind == t_end) break;
+    if (j >= sn) return -1;
+    size_t len;
+    int32_t c = string_char(s + j, sn - j, &len, cx);
+    if (!token_match(t, p + i, c, cx)) return -1;
+    i += t.len;
+    j += len;
+  }
+  return static_cast<long>(j);
+}
+
+int fnmatch_core(const unsigned char* p, size_t pn, const unsigned char* s, size_t sn, const fn_context& cx) {
+  if ((cx.flags & FNM_PERIOD) && sn > 0 && s[0] == '.') {
+    token t = pattern_token(p, pn, cx);
+    if (t.kind != t_char || t.c != '.') return FNM_NOMATCH;
+  }
+  // The prefix, up to the first star.
+  size_t i = 0, j = 0;
+  for (;;) {
+    token t = pattern_token(p + i, pn - i, cx);
+    if (t.kind == t_end) return j == sn ? 0 : FNM_NOMATCH;
+    if (t.kind == t_star) break;
+    if (j >= sn) return FNM_NOMATCH;
+    size_t len;
+    int32_t c = string_char(s + j, sn - j, &len, cx);
+    if (!token_match(t, p + i, c, cx)) return FNM_NOMATCH;
+    i += t.len;
+    j += len;
+  }
+  // The tail after the last star: count its tokens.
+  size_t last_star = i, tail_tokens = 0;
+  for (size_t k = i; k < pn;) {
+    token t = pattern_token(p + k, pn - k, cx);
+    if (t.kind == t_end) break;
+    if (t.kind == t_star) {
+      last_star = k;
+      tail_tokens = 0;
+    } else if (t.kind == t_bad) {
+      return FNM_NOMATCH;
+    } else {
+      tail_tokens++;
+    }
+    k += t.len;
+  }
+  size_t tail_p = last_star + 1;
+  // As many characters at the end of the string.
+  size_t tail_s = sn;
+  for (size_t k = 0; k < tail_tokens; k++) {
+    if (tail_s <= j) return FNM_NOMATCH;
+    size_t e = tail_s, q = e - 1;
+    if (cx.utf8) {
+      // Back over one whole character, or one byte of an invalid one.
+      while (q > j && e - q < 4 && utf8_continuation(s[q])) q--;
+      int32_t c;
+      int n = decode_char(s + q, true, &c);
+      if (n < 0 || q + static_cast<size_t>(n) != e) q = e - 1;
+    }
+    tail_s = q;
+  }
+  if (match_run(p + tail_p, pn - tail_p, s + tail_s, sn - tail_s, cx) != static_cast<long>(sn - tail_s))
+    return FNM_NOMATCH;
+  // The segments between the first and the last star.
+  size_t k = i + 1;
+  while (k < last_star) {
+    size_t seg_end = k;
+    while (seg_end < last_star) {
+      token t = pattern_token(p + seg_end, last_star - seg_end, cx);
+      if (t.kind == t_star || t.kind == t_end) break;
+      seg_end += t.len;
+    }
+    if (seg_end > k) {
+      bool placed = false;
+      while (j <= tail_s) {
+        long n = match_run(p + k, seg_end - k, s + j, tail_s - j, cx);
+        if (n >= 0) {
+          j += static_cast<size_t>(n);
+          placed = true;
+          break;
+        }
+        if (j == tail_s) break;
+        size_t len;
+        string_char(s + j, tail_s - j, &len, cx);
+        j += len;
+      }
+      if (!placed) return FNM_NOMATCH;
+    }
+    k = seg_end + 1;
+  }
+  return 0;
+}
+
+// The next pattern component boundary: offset of a '/' token, or pn.
+size_t pattern_component_end(const unsigned char* p, size_t pn, const fn_context& cx) {
+  size_t i = 0;
+  while (i < pn) {
+    token t = pattern_token(p + i, pn - i, cx);
+    if (t.kind == t_end) return i;
+    if (t.kind == t_char && t.c == '/') return i;
+    i += t.len;
+  }
+  return pn;
+}
+
+}  // namespace
+}  // namespace tarn::rx
+
+extern "C" int fnmatch(const char* pattern, const char* string, int flags) noexcept {
+  using namespace tarn::rx;
+  fn_context cx{flags, tarn::ctype_is_utf8()};
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(string);
+  size_t pn = strlen(pattern), sn = strlen(string);
+  if (!(flags & FNM_PATHNAME)) {
+    if (flags & FNM_LEADING_DIR) {
+      for (size_t k = 0; k < sn; k++)
+        if (s[k] == '/' && fnmatch_core(p, pn, s, k, cx) == 0) return 0;
+    }
+    return fnmatch_core(p, pn, s, sn, cx);
+  }
+  for (;;) {
+    size_t pe = pattern_component_end(p, pn, cx);
+    const unsigned char* slash = static_cast<const unsigned char*>(memchr(s, '/', sn));
+    size_t se = slash ? static_cast<size_t>(slash - s) : sn;
+    if (fnmatch_core(p, pe, s, se, cx)) return FNM_NOMATCH;
+    bool p_more = pe < pn;
+    bool s_more = se < sn;
+    if (!p_more) return !s_more || (flags & FNM_LEADING_DIR) ? 0 : FNM_NOMATCH;
+    if (!s_more) return FNM_NOMATCH;
+    // Skip the separators: the pattern's '/' token and the string's '/'.
+    token t = pattern_token(p + pe, pn - pe, cx);
+    p += pe + t.len;
+    pn -= pe + t.len;
+    s += se + 1;
+    sn -= se + 1;
+  }
+}
