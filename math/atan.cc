@@ -1,6 +1,7 @@
 // atan and atan2: reduction to |t| <= 7/16 by the identities around 1/2,
 // 1, 3/2 and infinity, then an odd polynomial.
 #include "math/common.h"
+#include "math/cpu.h"
 
 namespace tarn::math {
 namespace {
@@ -119,56 +120,140 @@ constexpr double pio2 = 0x1.921fb54442d18p+0, pio4 = 0x1.921fb54442d18p-1;
 
 }  // namespace
 
-extern "C" double atan2(double y, double x) {
-  if (is_nan(x) || is_nan(y)) return x + y;
+namespace {
+
+// atan(ay/ax) for 0 < ay/ax < 2^64 (both finite, positive, scaled into the
+// normal range) as hi + *lo.  The reduced argument is formed straight from
+// ay and ax with one division, and its rounding error carried along.
+template <bool F> inline __attribute__((always_inline)) double atan_ratio(double ay, double ax, double *lo) {
+  int id;
+  double nh, nl = 0.0, dh, dl = 0.0;
+  if (16.0 * ay < 7.0 * ax) {  // t < 7/16: t itself
+    id = -1;
+    nh = ay;
+    dh = ax;
+  } else if (16.0 * ay < 11.0 * ax) {  // (2t - 1)/(2 + t)
+    id = 0;
+    nh = 2.0 * ay - ax;  // exact
+    dh = 2.0 * ax + ay;
+    dl = (2.0 * ax - dh) + ay;
+  } else if (16.0 * ay < 19.0 * ax) {  // (t - 1)/(t + 1)
+    id = 1;
+    nh = ay - ax;  // exact
+    dh = ax + ay;
+    dl = ax > ay ? (ax - dh) + ay : (ay - dh) + ax;
+  } else if (16.0 * ay < 39.0 * ax) {  // (t - 1.5)/(1 + 1.5t)
+    id = 2;
+    double ph = ax + 0.5 * ax, pl = (ax - ph) + 0.5 * ax;  // 1.5 ax
+    nh = ay - ph;                                        // exact
+    nl = -pl;
+    double qh = ay + 0.5 * ay, ql = (ay - qh) + 0.5 * ay;  // 1.5 ay
+    dh = ax + qh;
+    dl = ((qh - dh) + ax) + ql;
+  } else {  // -1/t
+    id = 3;
+    nh = -ax;
+    dh = ay;
+  }
+  double inv = 1.0 / dh;
+  double q = nh * inv;
+  double ph, pl;
+  if (F) {
+    ph = q * dh;
+    pl = __builtin_fma(q, dh, -ph);
+  } else {
+    mul_exact(q, dh, ph, pl);
+  }
+  double c = (((nh - ph) - pl) + nl - q * dl) * inv;
+  double z = q * q;
+  double w = z * z;
+  double w2 = w * w;
+  double p01 = A[0] + z * A[1], p23 = A[2] + z * A[3], p45 = A[4] + z * A[5], p67 = A[6] + z * A[7],
+         p89 = A[8] + z * A[9];
+  double q0 = p01 + w * p23, q1 = p45 + w * p67, q2 = p89 + w * A[10];
+  double p = q0 + w2 * (q1 + w2 * q2);
+  // atan(q + c) = atan(q) + c/(1 + q^2).
+  double small = q * (z * p) + c * (1.0 - z);
+  if (id < 0) {
+    double hi = q + small;
+    *lo = (q - hi) + small;
+    return hi;
+  }
+  double hi = atan_hi[id] + q;
+  double l = ((atan_hi[id] - hi) + q) + (small + atan_lo[id]);
+  double r = hi + l;
+  *lo = (hi - r) + l;
+  return r;
+}
+
+template <bool F> inline __attribute__((always_inline)) double atan2_body(double y, double x) {
   uint64_t ux = asuint64(x), uy = asuint64(y);
-  if (ux == 0x3ff0000000000000ULL) return atan(y);
   int m = (int)((uy >> 63) | ((ux >> 62) & 2));  // 2*sign(x) + sign(y)
   uint32_t ix = (uint32_t)(ux >> 32) & 0x7fffffff, iy = (uint32_t)(uy >> 32) & 0x7fffffff;
-  bool xzero = (ux << 1) == 0, yzero = (uy << 1) == 0;
-  if (yzero) {
-    switch (m) {
-    case 0:
-    case 1: return y;                  // atan(+-0, +anything) = +-0
-    case 2: return pi + opaque(pi_lo);  // atan(+0, -anything) = pi
-    default: return -pi - opaque(pi_lo);
+  uint32_t ex = ix >> 20, ey = iy >> 20;
+  double z, zl;
+  // Fast path: both finite, nonzero, and |y/x| within 2^-60 .. 2^60.
+  if (__builtin_expect(ex - 1 < 0x7fe - 1 && ey - 1 < 0x7fe - 1 && ex - ey + 60 < 120, 1)) {
+    double ay = __builtin_fabs(y), ax = __builtin_fabs(x);
+    // Keep 39 ax and 16 ay finite and the products normal.
+    if (ex > 0x3ff + 900 || ey > 0x3ff + 900) {
+      ay *= 0x1p-200;
+      ax *= 0x1p-200;
+    } else if (ex < 0x3ff - 900 || ey < 0x3ff - 900) {
+      ay *= 0x1p200;
+      ax *= 0x1p200;
     }
-  }
-  if (xzero) return m & 1 ? -pio2 - opaque(pi_lo / 2) : pio2 + opaque(pi_lo / 2);
-  if (ix == 0x7ff00000) {
-    if (iy == 0x7ff00000) {
+    z = atan_ratio<F>(ay, ax, &zl);
+  } else {
+    if (is_nan(x) || is_nan(y)) return x + y;
+    bool xzero = (ux << 1) == 0, yzero = (uy << 1) == 0;
+    if (yzero) {
       switch (m) {
-      case 0: return pio4 + opaque(pi_lo / 4);
-      case 1: return -pio4 - opaque(pi_lo / 4);
-      case 2: return 3 * pio4 + opaque(pi_lo / 4);
-      default: return -3 * pio4 - opaque(pi_lo / 4);
+      case 0:
+      case 1: return y;                  // atan(+-0, +anything) = +-0
+      case 2: return pi + opaque(pi_lo);  // atan(+0, -anything) = pi
+      default: return -pi - opaque(pi_lo);
       }
     }
-    switch (m) {
-    case 0: return 0.0;
-    case 1: return -0.0;
-    case 2: return pi + opaque(pi_lo);
-    default: return -pi - opaque(pi_lo);
+    if (xzero) return m & 1 ? -pio2 - opaque(pi_lo / 2) : pio2 + opaque(pi_lo / 2);
+    if (ix == 0x7ff00000) {
+      if (iy == 0x7ff00000) {
+        switch (m) {
+        case 0: return pio4 + opaque(pi_lo / 4);
+        case 1: return -pio4 - opaque(pi_lo / 4);
+        case 2: return 3 * pio4 + opaque(pi_lo / 4);
+        default: return -3 * pio4 - opaque(pi_lo / 4);
+        }
+      }
+      switch (m) {
+      case 0: return 0.0;
+      case 1: return -0.0;
+      case 2: return pi + opaque(pi_lo);
+      default: return -pi - opaque(pi_lo);
+      }
     }
-  }
-  // |y/x| > 2^64 or y infinite.
-  if (ix + (64 << 20) < iy || iy == 0x7ff00000) return m & 1 ? -pio2 - opaque(pi_lo / 2) : pio2 + opaque(pi_lo / 2);
-  double z = 0.0, zl = 0.0;
-  if (!((m & 2) && iy + (64 << 20) < ix)) {  // not |y/x| < 2^-64 with x < 0
-    // t = |y/x| and the rounding error of the division, folded into atan.
+    if (iy == 0x7ff00000 || ey > ex + 60) return m & 1 ? -pio2 - opaque(pi_lo / 2) : pio2 + opaque(pi_lo / 2);
+    // |y/x| < 2^-60 (or subnormal operands): atan(t) = t to double precision
+    // after the 2^-60 cut, else the general path with scaled operands.
     double ay = __builtin_fabs(y), ax = __builtin_fabs(x);
-    double t = ay / ax;
-    double c = 0.0;
-    if (__builtin_isnormal(t) && t < 0x1p500 && ax < 0x1p500 && ay > 0x1p-500) {
-      double ph, pl;
-      mul_exact(t, ax, ph, pl);
-      c = ((ay - ph) - pl) / ax / (1.0 + t * t);
+    if (ex > ey + 60) {
+      if (m & 2) {
+        z = 0.0;
+        zl = 0.0;
+      } else {
+        double t = ay / ax;  // may underflow, as the result does
+        return m & 1 ? -t : t;
+      }
+    } else {
+      // Subnormal operands with a moderate ratio: scale both up.
+      ay *= 0x1p200;
+      ax *= 0x1p200;
+      z = atan_ratio<F>(ay, ax, &zl);
     }
-    z = atan_core(t, c, &zl);
   }
   switch (m) {
-  case 0: return zl == 0 ? z : z + zl;
-  case 1: return zl == 0 ? -z : -(z + zl);
+  case 0: return z + zl;
+  case 1: return -(z + zl);
   default: {
     // pi - (z + zl) in double-double, rounded once.
     double h = pi - z;
@@ -177,5 +262,9 @@ extern "C" double atan2(double y, double x) {
   }
   }
 }
+
+}  // namespace
+
+TARN_FMA_DISPATCH(double, atan2, (double y, double x), (y, x))
 
 extern "C" float atan2f(float y, float x) { return (float)atan2((double)y, (double)x); }

@@ -1,6 +1,7 @@
 // expf and exp2f: computed in double with a 32-entry table of 2^(i/32),
 // rounded once to float.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -17,7 +18,7 @@ inline uint32_t top12f(float x) { return asuint(x) >> 20; }
 
 }  // namespace
 
-extern "C" float expf(float x) {
+template <bool F> static inline __attribute__((always_inline)) float expf_body(float x) {
   double xd = x;
   uint32_t abstop = top12f(x) & 0x7ff;
   if (__builtin_expect(abstop >= top12f(88.0f), 0)) {
@@ -41,8 +42,9 @@ extern "C" float expf(float x) {
   y = y * s;
   return (float)y;
 }
+TARN_FMA_DISPATCH(float, expf, (float x), (x))
 
-extern "C" float exp2f(float x) {
+template <bool F> static inline __attribute__((always_inline)) float exp2f_body(float x) {
   double xd = x;
   uint32_t abstop = top12f(x) & 0x7ff;
   if (__builtin_expect(abstop >= top12f(128.0f), 0)) {
@@ -65,3 +67,4 @@ extern "C" float exp2f(float x) {
   y = y * s;
   return (float)y;
 }
+TARN_FMA_DISPATCH(float, exp2f, (float x), (x))

@@ -1,6 +1,7 @@
 // Natural logarithm: x = 2^k z, z near a table centre c, log(x) =
 // k ln2 + log(c) + log1p(z/c - 1), with a separate polynomial near 1.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint64_t OFF = 0x3fe6000000000000ULL;
 
 }  // namespace
 
-extern "C" double log(double x) {
+template <bool F> static inline __attribute__((always_inline)) double log_body(double x) {
   uint64_t ix = asuint64(x);
   uint32_t top = (uint32_t)(ix >> 48);
   constexpr uint64_t LO = 0x3fee000000000000ULL;  // 1 - 0x1p-4
@@ -55,7 +56,8 @@ extern "C" double log(double x) {
   uint64_t iz = ix - (tmp & 0xfffULL << 52);
   double invc = log_table[i].invc, logc = log_table[i].logc;
   double z = asdouble(iz);
-  double r = (z - log_table2[i].chi - log_table2[i].clo) * invc;
+  // r = z/c - 1: one fused operation, or exactly enough through c = chi + clo.
+  double r = F ? __builtin_fma(z, invc, -1.0) : (z - log_table2[i].chi - log_table2[i].clo) * invc;
   double kd = (double)k;
   double w = kd * ln2_hi + logc;
   double hi = w + r;
@@ -63,3 +65,4 @@ extern "C" double log(double x) {
   double r2 = r * r;
   return lo + r2 * A0 + r * r2 * (A1 + r * A2 + r2 * (A3 + r * A4)) + hi;
 }
+TARN_FMA_DISPATCH(double, log, (double x), (x))

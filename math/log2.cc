@@ -1,6 +1,7 @@
 // Base-2 logarithm: the shape of log with a 64-row table, the reduced
 // argument multiplied by 1/ln2 in double-double.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr uint64_t OFF = 0x3fe6000000000000ULL;
 
 }  // namespace
 
-extern "C" double log2(double x) {
+template <bool F> static inline __attribute__((always_inline)) double log2_body(double x) {
   uint64_t ix = asuint64(x);
   uint32_t top = (uint32_t)(ix >> 48);
   constexpr uint64_t LO = __builtin_bit_cast(uint64_t, 0x1.ea4afp-1);
@@ -55,7 +56,7 @@ extern "C" double log2(double x) {
   double invc = log2_table[i].invc, logc = log2_table[i].logc;
   double z = asdouble(iz);
   double kd = (double)k;
-  double r = (z - log2_table2[i].chi - log2_table2[i].clo) * invc;
+  double r = F ? __builtin_fma(z, invc, -1.0) : (z - log2_table2[i].chi - log2_table2[i].clo) * invc;
   double rhi = asdouble(asuint64(r) & (~0ULL << 32));
   double rlo = r - rhi;
   double t1 = rhi * inv_ln2_hi;
@@ -68,3 +69,4 @@ extern "C" double log2(double x) {
   double p = A0 + r * A1 + r2 * (A2 + r * A3) + r4 * (A4 + r * A5);
   return lo + r2 * p + hi;
 }
+TARN_FMA_DISPATCH(double, log2, (double x), (x))

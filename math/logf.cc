@@ -1,5 +1,6 @@
 // logf and log2f: computed in double with 16-row tables, rounded once.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -28,11 +29,15 @@ inline bool reduce(float x, uint32_t &ix, float &result) {
 
 }  // namespace
 
-extern "C" float logf(float x) {
+template <bool F> static inline __attribute__((always_inline)) float logf_body(float x) {
   uint32_t ix;
   float special;
   if (asuint(x) == 0x3f800000) return 0;
   if (!reduce(x, ix, special)) return special;
+  // Around 1 (the rows next to the one holding 1) the cubic's absolute
+  // error is too large relative to the small result: use the double
+  // logarithm there.
+  if (__builtin_expect(ix - 0x3f730000u < 0x3f8b0000u - 0x3f730000u, 0)) return (float)log((double)x);
   uint32_t tmp = ix - OFF;
   int i = (tmp >> 19) % 16;
   int k = (int32_t)tmp >> 23;
@@ -47,8 +52,9 @@ extern "C" float logf(float x) {
   y = y * r2 + (y0 + r);
   return (float)y;
 }
+TARN_FMA_DISPATCH(float, logf, (float x), (x))
 
-extern "C" float log2f(float x) {
+template <bool F> static inline __attribute__((always_inline)) float log2f_body(float x) {
   uint32_t ix;
   float special;
   if (asuint(x) == 0x3f800000) return 0;
@@ -68,3 +74,4 @@ extern "C" float log2f(float x) {
   y = y * r2 + p;
   return (float)y;
 }
+TARN_FMA_DISPATCH(float, log2f, (float x), (x))

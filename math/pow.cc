@@ -1,6 +1,7 @@
 // pow(x, y) = exp(y log x): log x in double-double from pow_log_table,
 // the product split without fused multiply-add, and a sign-aware exp.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr double C2 = 0x1.ffffffffffdbdp-2, C3 = 0x1.555555555543cp-3, C4 = 0x1.
 constexpr uint32_t sign_bias_flag = 0x800 << 7;
 
 // log(x) as hi + *tail for the positive normal x with bits ix.
-inline double log_inline(uint64_t ix, double *tail) {
+template <bool F = false> inline __attribute__((always_inline)) double log_inline(uint64_t ix, double *tail) {
   uint64_t tmp = ix - OFF;
   int i = (int)((tmp >> (52 - 7)) % N);
   int64_t k = (int64_t)tmp >> 52;
@@ -33,11 +34,18 @@ inline double log_inline(uint64_t ix, double *tail) {
   double invc = pow_log_table[i].invc, logc = pow_log_table[i].logc,
          logctail = pow_log_table[i].logctail;
   // r = z*invc - 1, exactly: invc has 8 significant bits.
-  double zhi = asdouble((iz + (1ULL << 31)) & (~0ULL << 32));
-  double zlo = z - zhi;
-  double rhi = zhi * invc - 1.0;
-  double rlo = zlo * invc;
-  double r = rhi + rlo;
+  double r, rhi, rlo;
+  if (F) {
+    r = __builtin_fma(z, invc, -1.0);
+    rhi = r;
+    rlo = 0;
+  } else {
+    double zhi = asdouble((iz + (1ULL << 31)) & (~0ULL << 32));
+    double zlo = z - zhi;
+    rhi = zhi * invc - 1.0;
+    rlo = zlo * invc;
+    r = rhi + rlo;
+  }
   double t1 = kd * ln2_hi + logc;
   double t2 = t1 + r;
   double lo1 = kd * ln2_lo + logctail;
@@ -45,11 +53,18 @@ inline double log_inline(uint64_t ix, double *tail) {
   double ar = A0 * r;
   double ar2 = r * ar;
   double ar3 = r * ar2;
-  double arhi = A0 * rhi;
-  double arhi2 = rhi * arhi;
-  double hi = t2 + arhi2;
-  double lo3 = rlo * (ar + arhi);
-  double lo4 = t2 - hi + arhi2;
+  double hi, lo3, lo4;
+  if (F) {
+    hi = t2 + ar2;
+    lo3 = __builtin_fma(ar, r, -ar2);
+    lo4 = t2 - hi + ar2;
+  } else {
+    double arhi = A0 * rhi;
+    double arhi2 = rhi * arhi;
+    hi = t2 + arhi2;
+    lo3 = rlo * (ar + arhi);
+    lo4 = t2 - hi + arhi2;
+  }
   double p = ar3 * (A1 + r * A2 + ar2 * (A3 + r * A4 + ar2 * (A5 + r * A6)));
   double lo = lo1 + lo2 + lo3 + lo4 + p;
   double y = hi + lo;
@@ -131,7 +146,7 @@ double log_dd(double x, double *tail) {
 }
 }  // namespace tarn::math
 
-extern "C" double pow(double x, double y) {
+template <bool F> static inline __attribute__((always_inline)) double pow_body(double x, double y) {
   uint32_t sign_bias = 0;
   uint64_t ix = asuint64(x), iy = asuint64(y);
   uint32_t topx = top12(x), topy = top12(y);
@@ -168,12 +183,19 @@ extern "C" double pow(double x, double y) {
     }
   }
   double lo;
-  double hi = log_inline(ix, &lo);
-  double yhi = asdouble(iy & (~0ULL << 27));
-  double ylo = y - yhi;
-  double lhi = asdouble(asuint64(hi) & (~0ULL << 27));
-  double llo = hi - lhi + lo;
-  double ehi = yhi * lhi;
-  double elo = ylo * lhi + y * llo;
+  double hi = log_inline<F>(ix, &lo);
+  double ehi, elo;
+  if (F) {
+    ehi = y * hi;
+    elo = y * lo + __builtin_fma(y, hi, -ehi);
+  } else {
+    double yhi = asdouble(iy & (~0ULL << 27));
+    double ylo = y - yhi;
+    double lhi = asdouble(asuint64(hi) & (~0ULL << 27));
+    double llo = hi - lhi + lo;
+    ehi = yhi * lhi;
+    elo = ylo * lhi + y * llo;
+  }
   return exp_inline(ehi, elo, sign_bias);
 }
+TARN_FMA_DISPATCH(double, pow, (double x, double y), (x, y))

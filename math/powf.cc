@@ -1,6 +1,7 @@
 // powf: log2(x) in double from the 16-row table, times y, then 2^result
 // from the 32-entry table; one rounding to float at the end.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/tables.h"
 
 namespace {
@@ -62,7 +63,7 @@ inline bool zeroinfnan(uint32_t ix) { return 2 * ix - 1 >= 2u * 0x7f800000 - 1; 
 
 }  // namespace
 
-extern "C" float powf(float x, float y) {
+template <bool F> static inline __attribute__((always_inline)) float powf_body(float x, float y) {
   uint32_t sign_bias = 0;
   uint32_t ix = asuint(x), iy = asuint(y);
   if (__builtin_expect(ix - 0x00800000 >= 0x7f800000 - 0x00800000 || zeroinfnan(iy), 0)) {
@@ -99,3 +100,4 @@ extern "C" float powf(float x, float y) {
   }
   return exp2_inline(ylogx, sign_bias);
 }
+TARN_FMA_DISPATCH(float, powf, (float x, float y), (x, y))

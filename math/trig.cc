@@ -2,6 +2,7 @@
 // steps for medium arguments, the multi-precision reduction beyond), then
 // polynomial kernels on [-pi/4, pi/4].
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/trig.h"
 
 namespace tarn::math {
@@ -70,41 +71,15 @@ inline int medium(double x, uint32_t ix, double *y) {
   return n;
 }
 
-inline int small_multiple(double x, int k, int sign, double *y) {
-  // x -/+ k*pi/2 in two steps.
-  double kd = k;
-  if (!sign) {
-    double z = x - kd * pio2_1;
-    y[0] = z - kd * pio2_1t;
-    y[1] = (z - y[0]) - kd * pio2_1t;
-    return k;
-  }
-  double z = x + kd * pio2_1;
-  y[0] = z + kd * pio2_1t;
-  y[1] = (z - y[0]) + kd * pio2_1t;
-  return -k;
-}
-
 }  // namespace
 
 int rem_pio2(double x, double *y) {
   uint64_t u = asuint64(x);
   int sign = (int)(u >> 63);
   uint32_t ix = (uint32_t)(u >> 32) & 0x7fffffff;
-  if (ix <= 0x400f6a7a) {                            // |x| ~<= 5pi/4
-    if ((ix & 0xfffff) == 0x921fb) return medium(x, ix, y);  // near pi/2 or pi
-    if (ix <= 0x4002d97c) return small_multiple(x, 1, sign, y);  // |x| ~<= 3pi/4
-    return small_multiple(x, 2, sign, y);
-  }
-  if (ix <= 0x401c463b) {  // |x| ~<= 9pi/4
-    if (ix <= 0x4015fdbc) {  // |x| ~<= 7pi/4
-      if (ix == 0x4012d97c) return medium(x, ix, y);  // |x| ~= 3pi/2
-      return small_multiple(x, 3, sign, y);
-    }
-    if (ix == 0x401921fb) return medium(x, ix, y);  // |x| ~= 2pi
-    return small_multiple(x, 4, sign, y);
-  }
-  if (ix < 0x413921fb) return medium(x, ix, y);  // |x| ~< 2^20 pi/2
+  // Up to 2^20 pi/2 one path (no branches by magnitude to mispredict);
+  // its second and third steps run only when cancellation needs them.
+  if (ix < 0x413921fb) return medium(x, ix, y);
   if (ix >= 0x7ff00000) {
     y[0] = y[1] = x - x;
     return 0;
@@ -186,7 +161,7 @@ double kernel_tan(double x, double y, int odd) {
 
 using namespace tarn::math;
 
-extern "C" double sin(double x) {
+template <bool F> static inline __attribute__((always_inline)) double sin_body(double x) {
   uint32_t ix = high_word(x) & 0x7fffffff;
   if (ix <= 0x3fe921fb) {
     if (ix < 0x3e500000) {  // |x| < 2^-26
@@ -206,8 +181,9 @@ extern "C" double sin(double x) {
   default: return -kernel_cos(y[0], y[1]);
   }
 }
+TARN_FMA_DISPATCH(double, sin, (double x), (x))
 
-extern "C" double cos(double x) {
+template <bool F> static inline __attribute__((always_inline)) double cos_body(double x) {
   uint32_t ix = high_word(x) & 0x7fffffff;
   if (ix <= 0x3fe921fb) {
     if (ix < 0x3e46a09e) {  // |x| < 2^-27 sqrt(2)
@@ -226,8 +202,9 @@ extern "C" double cos(double x) {
   default: return kernel_sin(y[0], y[1], 1);
   }
 }
+TARN_FMA_DISPATCH(double, cos, (double x), (x))
 
-extern "C" double tan(double x) {
+template <bool F> static inline __attribute__((always_inline)) double tan_body(double x) {
   uint32_t ix = high_word(x) & 0x7fffffff;
   if (ix <= 0x3fe921fb) {
     if (ix < 0x3e400000) {  // |x| < 2^-27
@@ -242,6 +219,7 @@ extern "C" double tan(double x) {
   int n = rem_pio2(x, y);
   return kernel_tan(y[0], y[1], n & 1);
 }
+TARN_FMA_DISPATCH(double, tan, (double x), (x))
 
 extern "C" void sincos(double x, double *s, double *c) {
   uint32_t ix = high_word(x) & 0x7fffffff;

@@ -1,6 +1,7 @@
 // sinf, cosf, tanf and sincosf, computed in double: small multiples of
 // pi/2 are subtracted directly, larger arguments reduced by rem_pio2f.
 #include "math/common.h"
+#include "math/cpu.h"
 #include "math/trig.h"
 
 namespace tarn::math {
@@ -96,64 +97,62 @@ inline float tiny_odd(float x, uint32_t ix) {
 
 }  // namespace
 
-extern "C" float sinf(float x) {
-  uint32_t ix = asuint(x) & 0x7fffffff;
-  int sign = asuint(x) >> 31;
-  double xd = x;
-  if (ix <= 0x3f490fda) {  // |x| ~<= pi/4
-    if (ix < 0x39800000) return tiny_odd(x, ix);  // |x| < 2^-12
-    return (float)kernel_sinf(xd);
-  }
-  if (ix <= 0x407b53d1) {  // |x| ~<= 5pi/4
-    if (ix <= 0x4016cbe3)  // |x| ~<= 3pi/4
-      return sign ? (float)-kernel_cosf(xd + pio2_d[1]) : (float)kernel_cosf(xd - pio2_d[1]);
-    return (float)kernel_sinf(sign ? -(xd + pio2_d[2]) : -(xd - pio2_d[2]));
-  }
-  if (ix <= 0x40e231d5) {  // |x| ~<= 9pi/4
-    if (ix <= 0x40afeddf)  // |x| ~<= 7pi/4
-      return sign ? (float)kernel_cosf(xd + pio2_d[3]) : (float)-kernel_cosf(xd - pio2_d[3]);
-    return (float)kernel_sinf(sign ? xd + pio2_d[4] : xd - pio2_d[4]);
-  }
-  if (ix >= 0x7f800000) return x - x;
-  double y;
-  int n = rem_pio2f(x, &y);
-  switch (n & 3) {
-  case 0: return (float)kernel_sinf(y);
-  case 1: return (float)kernel_cosf(y);
-  case 2: return (float)kernel_sinf(-y);
-  default: return (float)-kernel_cosf(y);
-  }
+namespace {
+
+// |x| < 2^20: x - n pi/2 in double with pi/2 in two parts (n times the
+// 33-bit high part is exact), no branches by quadrant; returns n.
+inline int reduce_small(double x, double *y) {
+  constexpr double pio2_hi = 0x1.921fb54400000p+0, pio2_lo = 0x1.0b4611a626331p-34;
+  double fn = x * inv_pio2 + to_int - to_int;
+  *y = (x - fn * pio2_hi) - fn * pio2_lo;
+  return (int)(int64_t)fn;
 }
 
-extern "C" float cosf(float x) {
-  uint32_t ix = asuint(x) & 0x7fffffff;
-  int sign = asuint(x) >> 31;
-  double xd = x;
-  if (ix <= 0x3f490fda) {
-    if (ix < 0x39800000) {
-      force_eval(opaque(x) + 0x1p120f);
-      return 1.0f;
-    }
-    return (float)kernel_cosf(xd);
-  }
-  if (ix <= 0x407b53d1) {
-    if (ix > 0x4016cbe3) return (float)-kernel_cosf(sign ? xd + pio2_d[2] : xd - pio2_d[2]);
-    return sign ? (float)kernel_sinf(xd + pio2_d[1]) : (float)kernel_sinf(pio2_d[1] - xd);
-  }
-  if (ix <= 0x40e231d5) {
-    if (ix > 0x40afeddf) return (float)kernel_cosf(sign ? xd + pio2_d[4] : xd - pio2_d[4]);
-    return sign ? (float)kernel_sinf(-xd - pio2_d[3]) : (float)kernel_sinf(xd - pio2_d[3]);
-  }
-  if (ix >= 0x7f800000) return x - x;
-  double y;
-  int n = rem_pio2f(x, &y);
-  switch (n & 3) {
-  case 0: return (float)kernel_cosf(y);
-  case 1: return (float)kernel_sinf(-y);
-  case 2: return (float)-kernel_cosf(y);
-  default: return (float)kernel_sinf(y);
-  }
+// sin (q = 0) or cos (q = 1) of x, given the quadrant n and y = x - n pi/2.
+inline float select(int n, double y, int q) {
+  n += q;
+  // Branch-free selection: the quadrant is random for typical inputs.
+  uint64_t s = asuint64(kernel_sinf(y)), c = asuint64(kernel_cosf(y));
+  uint64_t m = 0 - (uint64_t)(n & 1);
+  uint64_t v = (s & ~m) | (c & m);
+  v ^= (uint64_t)(n & 2) << 62;
+  return (float)asdouble(v);
 }
+
+}  // namespace
+
+template <bool F> static inline __attribute__((always_inline)) float sinf_body(float x) {
+  uint32_t ix = asuint(x) & 0x7fffffff;
+  if (__builtin_expect(ix < 0x39800000, 0)) return tiny_odd(x, ix);  // |x| < 2^-12
+  double y;
+  int n;
+  if (__builtin_expect(ix < 0x49800000, 1)) {  // |x| < 2^20
+    n = reduce_small(x, &y);
+  } else {
+    if (ix >= 0x7f800000) return x - x;
+    n = rem_pio2f(x, &y);
+  }
+  return select(n, y, 0);
+}
+TARN_FMA_DISPATCH(float, sinf, (float x), (x))
+
+template <bool F> static inline __attribute__((always_inline)) float cosf_body(float x) {
+  uint32_t ix = asuint(x) & 0x7fffffff;
+  if (__builtin_expect(ix < 0x39800000, 0)) {
+    force_eval(opaque(x) + 0x1p120f);
+    return 1.0f;
+  }
+  double y;
+  int n;
+  if (__builtin_expect(ix < 0x49800000, 1)) {
+    n = reduce_small(x, &y);
+  } else {
+    if (ix >= 0x7f800000) return x - x;
+    n = rem_pio2f(x, &y);
+  }
+  return select(n, y, 1);
+}
+TARN_FMA_DISPATCH(float, cosf, (float x), (x))
 
 extern "C" float tanf(float x) {
   uint32_t ix = asuint(x) & 0x7fffffff;
@@ -195,14 +194,8 @@ extern "C" void sincosf(float x, float *s, float *c) {
   }
   double y;
   int n;
-  if (ix <= 0x40e231d5) {
-    // One of 1..4 multiples of pi/2, as in the single functions.
-    double xd = x;
-    n = (int)(xd * inv_pio2 + (xd < 0 ? -0.5 : 0.5));
-    y = xd - n * 0x1.921fb54442d18p+0;
-  } else {
-    n = rem_pio2f(x, &y);
-  }
+  if (ix < 0x49800000) n = reduce_small(x, &y);
+  else n = rem_pio2f(x, &y);
   double sv = kernel_sinf(y), cv = kernel_cosf(y);
   switch (n & 3) {
   case 0: *s = (float)sv; *c = (float)cv; break;
