@@ -28,11 +28,6 @@
 #define EPOLLONESHOT (1U << 30)
 #define EPOLLET (1U << 31)
 
-enum EPOLL_EVENTS {
-  __EPOLL_IN = EPOLLIN,
-  __EPOLL_OUT = EPOLLOUT
-};
-
 typedef union epoll_data {
   void *ptr;
   int fd;
