@@ -50,6 +50,9 @@ TARN_INLINE int compare_blocks(const unsigned char* a, const unsigned char* b, s
 // Zero exactly where the bytes differ or a's byte is zero.
 template <class V>
 TARN_INLINE typename V::v stops(typename V::v x, typename V::v y) {
+  // x is used twice; kept in a register it is loaded once, where the
+  // compiler would otherwise fold the load into both instructions.
+  asm("" : "+x"(x));
   return V::min(x, V::eq(x, y));
 }
 

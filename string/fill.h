@@ -2,6 +2,7 @@
 #pragma once
 
 #include "string/cpu.h"
+#include "string/scan.h"
 #include "string/simd.h"
 #include "string/vec.h"
 
@@ -46,32 +47,19 @@ TARN_INLINE void* fill_above_32(unsigned char* d, int c, size_t n) {
     V::store(d + n - w, v);
     return d;
   }
+  // One unaligned store at each end and aligned ones between them, four
+  // at a time and then singly.
+  unsigned char* end = d + n;
   V::store(d, v);
-  V::store(d + w, v);
-  V::store(d + 2 * w, v);
-  V::store(d + 3 * w, v);
-  if (n <= 8 * w) {
-    V::store(d + n - 4 * w, v);
-    V::store(d + n - 3 * w, v);
-    V::store(d + n - 2 * w, v);
-    V::store(d + n - w, v);
-    return d;
-  }
-  // Aligned groups of four from the first boundary past the head, then
-  // the last four vectors, which may overlap the groups.
-  unsigned char* p = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(d) + 4 * w) & ~uintptr_t{w - 1});
-  unsigned char* stop = d + n - 4 * w;
-  while (p < stop) {
+  unsigned char* p = align_down(d + w, w);
+  for (; p + 4 * w < end; p += 4 * w) {
     V::store_aligned(p, v);
     V::store_aligned(p + w, v);
     V::store_aligned(p + 2 * w, v);
     V::store_aligned(p + 3 * w, v);
-    p += 4 * w;
   }
-  V::store(stop, v);
-  V::store(stop + w, v);
-  V::store(stop + 2 * w, v);
-  V::store(stop + 3 * w, v);
+  for (; p + w < end; p += w) V::store_aligned(p, v);
+  V::store(end - w, v);
   return d;
 }
 
@@ -89,32 +77,30 @@ void* fill_above_32(unsigned char* d, int c, size_t n);
   void* r = d;
   asm("" : "+a"(r));
   using namespace vec;
-  v128 v = _mm_set1_epi8(static_cast<char>(c));
-  if (n <= 32) {
-    if (n >= 16) {
-      store(d, v);
-      store(d + n - 16, v);
-    } else if (n >= 8) {
-      _mm_storel_epi64(reinterpret_cast<v128*>(d), v);
-      _mm_storel_epi64(reinterpret_cast<v128*>(d + n - 8), v);
+  if (__builtin_expect(n < 16, 1)) {
+    uint64_t x = static_cast<unsigned char>(c) * ones;
+    if (__builtin_expect(n >= 8, 1)) {
+      store_word(d, x);
+      store_word(d + n - 8, x);
     } else if (n >= 4) {
-      uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-      store_word(d, x);
-      store_word(d + n - 4, x);
+      store_word(d, static_cast<uint32_t>(x));
+      store_word(d + n - 4, static_cast<uint32_t>(x));
     } else if (n >= 2) {
-      uint16_t x = static_cast<uint16_t>(_mm_cvtsi128_si32(v));
-      store_word(d, x);
-      store_word(d + n - 2, x);
+      store_word(d, static_cast<uint16_t>(x));
+      store_word(d + n - 2, static_cast<uint16_t>(x));
     } else if (n) {
       *d = static_cast<unsigned char>(c);
     }
     return r;
   }
+  v128 v = _mm_set1_epi8(static_cast<char>(c));
   if (__builtin_expect(n <= 64, 1)) {
     store(d, v);
-    store(d + 16, v);
-    store(d + n - 32, v);
     store(d + n - 16, v);
+    if (n > 32) {
+      store(d + 16, v);
+      store(d + n - 32, v);
+    }
     return r;
   }
   if (use_avx2()) return avx2::fill_above_32(d, c, n);

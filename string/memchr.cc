@@ -9,9 +9,23 @@ namespace {
 using tarn::simd::match_byte;
 using tarn::simd::sse2;
 
-TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
+[[gnu::noinline]] const char* find_n_any(const char* s, int c, size_t n) {
   if (tarn::use_avx2()) return tarn::avx2::find_byte_n(s, c, n);
   return tarn::scan_forward_n<sse2>(s, n, match_byte<sse2>(c));
+}
+
+TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
+  // Short objects are settled by their first 16 bytes, with no dispatch.
+  if (__builtin_expect(n != 0, 1) && tarn::page_room(s, 16)) {
+    uint32_t m = sse2::mask(match_byte<sse2>(c)(sse2::load(s)));
+    if (m) {
+      size_t i = tarn::simd::ctz(m);
+      return i < n ? s + i : nullptr;
+    }
+    if (n <= 16) return nullptr;
+  }
+  if (__builtin_expect(tarn::string_vector_level == 2, 1)) return tarn::avx2::find_byte_n(s, c, n);
+  return find_n_any(s, c, n);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // Forward and backward scans over vector blocks.
 //
 // scan_forward<V>(s, match) finds the first byte for which the block
-// predicate `match` is true, starting at s.  The first block is read
-// unaligned from s when it cannot reach into the next page, and aligned
-// (with the bytes before s shifted out) otherwise; after it only aligned
-// blocks are read, first singly up to a boundary of four blocks and then
-// in aligned groups of four.  So no read touches a page that holds no byte
-// between s and the byte found.  The bounded forms read only blocks that
-// hold a byte of the n-byte object.
+// predicate `match` is true, starting at s.  The first four blocks are read
+// unaligned from s when they lie in s's page; otherwise the first block is
+// read aligned, with the bytes before s shifted out.  After that only
+// aligned blocks are read, first singly up to a boundary of four blocks
+// and then in aligned groups of four.  So no read touches a page that
+// holds no byte between s and the byte found.  The bounded forms read only
+// pages that hold a byte of the n-byte object.
 #pragma once
 
 #include "string/simd.h"
@@ -24,21 +24,6 @@ TARN_INLINE bool page_room(const void* p, uintptr_t bytes) {
 template <class T>
 TARN_INLINE T* align_down(T* p, size_t w) {
   return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{w - 1});
-}
-
-// The first block of a scan from s: the match bits of the bytes from s
-// (bit 0 for s), and in *next the aligned block that follows the bytes
-// covered.  Zero bits beyond the block say nothing about those bytes.
-template <class V, class Match>
-TARN_INLINE uint32_t first_block(const char* s, Match match, const char** next) {
-  constexpr size_t w = V::width;
-  if (page_room(s, w)) {
-    *next = align_down(s + w, w);
-    return V::mask(match(V::load(s)));
-  }
-  const char* p = align_down(s, w);
-  *next = p + w;
-  return V::mask(match(V::load_aligned(p))) >> (s - p);
 }
 
 // Aligned blocks from p (aligned) until one matches.
@@ -67,9 +52,28 @@ TARN_INLINE const char* scan_aligned(const char* p, Match match) {
 
 template <class V, class Match>
 TARN_INLINE const char* scan_forward(const char* s, Match match) {
+  using simd::ctz;
+  constexpr size_t w = V::width;
   const char* p;
-  uint32_t m = first_block<V>(s, match, &p);
-  if (m) return s + simd::ctz(m);
+  uint32_t m;
+  if (page_room(s, 4 * w)) {
+    // The first four blocks, unaligned, in one page.
+    m = V::mask(match(V::load(s)));
+    if (__builtin_expect(m != 0, 1)) return s + ctz(m);
+    m = V::mask(match(V::load(s + w)));
+    if (m) return s + w + ctz(m);
+    auto c = match(V::load(s + 2 * w)), d = match(V::load(s + 3 * w));
+    if (V::mask(V::either(c, d))) {
+      if ((m = V::mask(c))) return s + 2 * w + ctz(m);
+      return s + 3 * w + ctz(V::mask(d));
+    }
+    p = align_down(s + 4 * w, w);
+  } else {
+    p = align_down(s, w);
+    m = V::mask(match(V::load_aligned(p))) >> (s - p);
+    if (m) return s + ctz(m);
+    p += w;
+  }
   return scan_aligned<V>(p, match);
 }
 
@@ -124,10 +128,36 @@ TARN_INLINE const char* scan_forward_n(const char* s, size_t n, Match match) {
   constexpr size_t w = V::width;
   if (n == 0) return nullptr;
   const char* p;
-  uint32_t m = first_block<V>(s, match, &p);
-  if (m) {
-    size_t i = ctz(m);
-    return i < n ? s + i : nullptr;
+  uint32_t m;
+  if (page_room(s, 4 * w)) {
+    // The first four blocks, unaligned, in one page.
+    m = V::mask(match(V::load(s)));
+    if (m) {
+      size_t i = ctz(m);
+      return i < n ? s + i : nullptr;
+    }
+    if (n <= w) return nullptr;
+    m = V::mask(match(V::load(s + w)));
+    if (m) {
+      size_t i = w + ctz(m);
+      return i < n ? s + i : nullptr;
+    }
+    if (n <= 2 * w) return nullptr;
+    auto c = match(V::load(s + 2 * w)), d = match(V::load(s + 3 * w));
+    if (V::mask(V::either(c, d))) {
+      size_t i = (m = V::mask(c)) ? 2 * w + ctz(m) : 3 * w + ctz(V::mask(d));
+      return i < n ? s + i : nullptr;
+    }
+    if (n <= 4 * w) return nullptr;
+    p = align_down(s + 4 * w, w);
+  } else {
+    p = align_down(s, w);
+    m = V::mask(match(V::load_aligned(p))) >> (s - p);
+    if (m) {
+      size_t i = ctz(m);
+      return i < n ? s + i : nullptr;
+    }
+    p += w;
   }
   size_t done = static_cast<size_t>(p - s);  // bytes known not to match
   if (n <= done) return nullptr;

@@ -52,7 +52,20 @@ struct avx2 {
 };
 #endif
 
-TARN_INLINE unsigned ctz(uint64_t x) { return static_cast<unsigned>(__builtin_ctzll(x)); }
+// The index of the lowest set bit of x != 0.  (Written out because the
+// compiler sign-extends the builtin's int result, an extra instruction on
+// the shortest paths; tzcnt runs as bsf where it is not known, which gives
+// the same result for x != 0.)
+TARN_INLINE size_t ctz(uint32_t x) {
+  size_t r;
+  asm("tzcnt %k1, %k0" : "=r"(r) : "rm"(x) : "cc");
+  return r;
+}
+TARN_INLINE size_t ctz(uint64_t x) {
+  size_t r;
+  asm("tzcnt %1, %0" : "=r"(r) : "rm"(x) : "cc");
+  return r;
+}
 TARN_INLINE unsigned top_bit(uint32_t x) { return 31 - static_cast<unsigned>(__builtin_clz(x)); }
 // Bits [0, n) set, n <= 32.
 TARN_INLINE uint32_t low_bits(size_t n) { return n >= 32 ? 0xffffffffu : (uint32_t{1} << n) - 1; }

@@ -7,11 +7,23 @@
 
 namespace {
 
+using tarn::simd::sse2;
+
+[[gnu::noinline]] const char* find_any(const char* s, int c) {
+  if (tarn::use_avx2()) return tarn::avx2::find_byte_or_zero(s, c);
+  return tarn::scan_forward<sse2>(s, tarn::simd::match_byte_or_zero<sse2>(c));
+}
+
 TARN_INLINE char* find_char_or_nul(const char* s, int c) {
-  using tarn::simd::sse2;
   if (static_cast<unsigned char>(c) == 0) return const_cast<char*>(s) + strlen(s);
-  if (tarn::use_avx2()) return const_cast<char*>(tarn::avx2::find_byte_or_zero(s, c));
-  return const_cast<char*>(tarn::scan_forward<sse2>(s, tarn::simd::match_byte_or_zero<sse2>(c)));
+  // Short strings are settled by their first 16 bytes, with no dispatch.
+  if (tarn::page_room(s, 16)) {
+    uint32_t m = sse2::mask(tarn::simd::match_byte_or_zero<sse2>(c)(sse2::load(s)));
+    if (__builtin_expect(m != 0, 1)) return const_cast<char*>(s) + tarn::simd::ctz(m);
+  }
+  if (__builtin_expect(tarn::string_vector_level == 2, 1))
+    return const_cast<char*>(tarn::avx2::find_byte_or_zero(s, c));
+  return const_cast<char*>(find_any(s, c));
 }
 
 }  // namespace
