@@ -172,6 +172,18 @@ inline int class_of_request(size_t n) {
 
 constexpr size_t usable_size(int c) { return unit * size_class_units[c] - 4; }
 
+// The class strides in units for any 6-bit class number: 0 past the 48
+// classes (class 63 is a direct mapping).
+struct class_stride_table {
+  uint16_t of[64];
+};
+constexpr class_stride_table make_class_strides() {
+  class_stride_table t{};
+  for (int c = 0; c < class_count; c++) t.of[c] = size_class_units[c];
+  return t;
+}
+inline constexpr class_stride_table class_strides = make_class_strides();
+
 // ---------------------------------------------------------------- tags
 
 inline unsigned char& tag_wide(unsigned char* p) { return p[-4]; }
@@ -249,18 +261,29 @@ inline unsigned char* slot_end(const group_meta* m, int i) {
 // `end` and returns the unused byte count.
 [[gnu::always_inline]] inline size_t checked_unused(const unsigned char* p, unsigned ib, const unsigned char* end) {
   unsigned code = ib >> 5;
-  bool in_word = code == tail_in_word;
-  uint32_t word = *reinterpret_cast<const uint32_t*>(end - 4);
-  unsigned char before_word = end[-5];
-  size_t unused = code < tail_in_word ? code : word;
   size_t room = static_cast<size_t>(end - p);
-  // A count in the word lies in 5 .. room; a short count is below 5.
-  size_t low = in_word ? 5 : 0;
-  bool bad = (code > tail_in_word) | (unused - low > room - low);
-  size_t at = unused > room ? 0 : unused;
-  bad |= ((in_word ? before_word : 0) | end[-static_cast<ptrdiff_t>(at)] | end[0]) != 0;
-  heap_check(!bad);
+  if (code < tail_in_word) {
+    heap_check(room >= code && (end[-static_cast<ptrdiff_t>(code)] | end[0]) == 0);
+    return code;
+  }
+  heap_check(code == tail_in_word);
+  size_t unused = *reinterpret_cast<const uint32_t*>(end - 4);
+  heap_check(unused >= 5 && unused <= room);
+  heap_check((end[-5] | end[-static_cast<ptrdiff_t>(unused)] | end[0]) == 0);
   return unused;
+}
+
+// The same for a block known to lie in a slot of its class's stride, at
+// least 12 bytes before the slot end (so a short count always fits).
+[[gnu::always_inline]] inline void check_tail_in_slot(const unsigned char* p, unsigned ib, const unsigned char* end) {
+  unsigned code = ib >> 5;
+  if (code < tail_in_word) {
+    heap_check((end[-static_cast<ptrdiff_t>(code)] | end[0]) == 0);
+    return;
+  }
+  size_t unused = *reinterpret_cast<const uint32_t*>(end - 4);
+  heap_check((code == tail_in_word) & (unused - 5 <= static_cast<size_t>(end - p) - 5));
+  heap_check((end[-5] | end[-static_cast<ptrdiff_t>(unused)] | end[0]) == 0);
 }
 
 // The size last requested for the block at `p` whose slot ends at `end`.

@@ -182,25 +182,24 @@ bool use_coarser_class(int c) {
   uint32_t returned = m->returned_slots;
   heap_check(((ready | returned) & bit) == 0);
   unsigned c = m->class_index;
-  // Beyond the classes (a direct mapping, or corruption), a one-slot
-  // mapping with a stride of its own, or a header that disagrees with the
-  // record: the general path sorts those out.
-  if (__builtin_expect(c >= class_count || (top == 0 && m->map_pages) || u != size_class_units[c], 0))
-    return release_general(p);
+  // A header stride that disagrees with the record's class (which covers
+  // direct and one-slot mappings, whose headers say 0), a stride of 0 (a
+  // class past the 48), or a one-slot mapping: the general path sorts
+  // those out.
+  if (__builtin_expect(u != class_strides.of[c] || (top == 0 && m->map_pages), 0)) return release_general(p);
   // The pointer lies in slot i.  (The slots of a group of several cover its
   // mapping, so the offset lies in that too.)
   size_t within = off - u * i;
-  heap_check(within < u);
-  unsigned char* start = first + unit * u * i;
-  unsigned char* end = start + unit * u - 4;
-  checked_unused(p, ib, end);
-  set_tag_word(p, freed_tag);
+  if (__builtin_expect(within >= u, 0)) return release_general(p);
+  unsigned char* end = first + unit * u * (i + 1) - 4;
   // A group that becomes wholly free, or a full one off its ring, changes
   // state under the lock's rules; the ring link is read only for a full one.
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << top) - 1);
   uint32_t was_free = ready | returned;
-  if (__builtin_expect((was_free | bit) == all || (!was_free && !m->ring_next), 0))
-    return release_transition(m, static_cast<int>(i), within + 1);
+  bool transition = (was_free | bit) == all || (!was_free && !m->ring_next);
+  check_tail_in_slot(p, ib, end);
+  set_tag_word(p, freed_tag);
+  if (__builtin_expect(transition, 0)) return release_transition(m, static_cast<int>(i), within + 1);
   m->returned_slots = returned | bit;
   remember_recent(c, recent_entry(m, i, within + 1));
   // The slot's next block starts a unit further on: its tag and first
