@@ -197,6 +197,13 @@ long sysconf(int name) noexcept {
   return limit.rlim_cur > static_cast<rlim_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(limit.rlim_cur);
 }
 
+// The descriptor table's size is the open-file limit.
+int getdtablesize() noexcept {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) < 0 || limit.rlim_cur > static_cast<rlim_t>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(limit.rlim_cur);
+}
+
 int get_nprocs_conf() noexcept { return static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)); }
 int get_nprocs() noexcept { return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); }
 long get_phys_pages() noexcept { return sysconf(_SC_PHYS_PAGES); }

@@ -32,6 +32,7 @@ static void test_limits(void) {
   CHECK_INT(getrlimit(RLIMIT_NOFILE, &r), 0);
   CHECK_INT(r.rlim_cur, 100);
   CHECK_INT(sysconf(_SC_OPEN_MAX), 100);
+  CHECK_INT(getdtablesize(), 100);
   struct rlimit old;
   r.rlim_cur = 200;
   CHECK_INT(prlimit(getpid(), RLIMIT_NOFILE, &r, &old), 0);
