@@ -373,11 +373,13 @@ static void *ended(void *arg) { (void)arg; return 0; }
 static void ended_not_joined(void) {
   pthread_t t;
   CHECK_INT(pthread_create(&t, 0, ended, 0), 0);
-  usleep(30000);
-  CHECK_INT(pthread_kill(t, SIGUSR1), 0);
-  CHECK_INT(pthread_kill(t, 65), EINVAL);
   int policy;
   struct sched_param sp;
+  /* Wait (without a fixed sleep, which a loaded machine can outlast) until
+   * the thread is seen to have ended. */
+  for (int i = 0; i < 5000 && pthread_getschedparam(t, &policy, &sp) == 0; i++) usleep(1000);
+  CHECK_INT(pthread_kill(t, SIGUSR1), 0);
+  CHECK_INT(pthread_kill(t, 65), EINVAL);
   CHECK_INT(pthread_getschedparam(t, &policy, &sp), ESRCH);
   CHECK_INT(pthread_setschedprio(t, 0), ESRCH);
   CHECK_INT(pthread_join(t, 0), 0);
