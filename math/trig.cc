@@ -73,7 +73,7 @@ inline int medium(double x, uint32_t ix, double *y) {
 
 }  // namespace
 
-int rem_pio2(double x, double *y) {
+static inline __attribute__((always_inline)) int rem_pio2_inline(double x, double *y) {
   uint64_t u = asuint64(x);
   int sign = (int)(u >> 63);
   uint32_t ix = (uint32_t)(u >> 32) & 0x7fffffff;
@@ -105,7 +105,7 @@ int rem_pio2(double x, double *y) {
   return n;
 }
 
-double kernel_sin(double x, double y, int iy) {
+static inline __attribute__((always_inline)) double sin_kernel(double x, double y, int iy) {
   double z = x * x;
   double w = z * z;
   double r = S2 + z * (S3 + z * S4) + z * w * (S5 + z * S6);
@@ -114,7 +114,7 @@ double kernel_sin(double x, double y, int iy) {
   return x - ((z * (0.5 * y - v * r) - y) - v * S1);
 }
 
-double kernel_cos(double x, double y) {
+static inline __attribute__((always_inline)) double cos_kernel(double x, double y) {
   double z = x * x;
   double w = z * z;
   double r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
@@ -123,7 +123,7 @@ double kernel_cos(double x, double y) {
   return w + (((1.0 - w) - hz) + (z * r - x * y));
 }
 
-double kernel_tan(double x, double y, int odd) {
+static inline __attribute__((always_inline)) double tan_kernel(double x, double y, int odd) {
   uint32_t hx = high_word(x);
   bool big = (hx & 0x7fffffff) >= 0x3fe59428;  // |x| >= 0.6744
   int sign = 0;
@@ -157,6 +157,11 @@ double kernel_tan(double x, double y, int odd) {
   return a0 + a * (1.0 + a0 * w0 + a0 * v);
 }
 
+int rem_pio2(double x, double *y) { return rem_pio2_inline(x, y); }
+double kernel_sin(double x, double y, int iy) { return sin_kernel(x, y, iy); }
+double kernel_cos(double x, double y) { return cos_kernel(x, y); }
+double kernel_tan(double x, double y, int odd) { return tan_kernel(x, y, odd); }
+
 }  // namespace tarn::math
 
 using namespace tarn::math;
@@ -169,16 +174,16 @@ template <bool F> static inline __attribute__((always_inline)) double sin_body(d
       else force_eval(opaque(x) + 0x1p120);             // inexact
       return x;
     }
-    return kernel_sin(x, 0.0, 0);
+    return sin_kernel(x, 0.0, 0);
   }
   if (ix >= 0x7ff00000) return x - x;
   double y[2];
-  int n = rem_pio2(x, y);
+  int n = rem_pio2_inline(x, y);
   switch (n & 3) {
-  case 0: return kernel_sin(y[0], y[1], 1);
-  case 1: return kernel_cos(y[0], y[1]);
-  case 2: return -kernel_sin(y[0], y[1], 1);
-  default: return -kernel_cos(y[0], y[1]);
+  case 0: return sin_kernel(y[0], y[1], 1);
+  case 1: return cos_kernel(y[0], y[1]);
+  case 2: return -sin_kernel(y[0], y[1], 1);
+  default: return -cos_kernel(y[0], y[1]);
   }
 }
 TARN_FMA_DISPATCH(double, sin, (double x), (x))
@@ -190,16 +195,16 @@ template <bool F> static inline __attribute__((always_inline)) double cos_body(d
       force_eval(opaque(x) + 0x1p120);
       return 1.0;
     }
-    return kernel_cos(x, 0.0);
+    return cos_kernel(x, 0.0);
   }
   if (ix >= 0x7ff00000) return x - x;
   double y[2];
-  int n = rem_pio2(x, y);
+  int n = rem_pio2_inline(x, y);
   switch (n & 3) {
-  case 0: return kernel_cos(y[0], y[1]);
-  case 1: return -kernel_sin(y[0], y[1], 1);
-  case 2: return -kernel_cos(y[0], y[1]);
-  default: return kernel_sin(y[0], y[1], 1);
+  case 0: return cos_kernel(y[0], y[1]);
+  case 1: return -sin_kernel(y[0], y[1], 1);
+  case 2: return -cos_kernel(y[0], y[1]);
+  default: return sin_kernel(y[0], y[1], 1);
   }
 }
 TARN_FMA_DISPATCH(double, cos, (double x), (x))
@@ -212,12 +217,12 @@ template <bool F> static inline __attribute__((always_inline)) double tan_body(d
       else force_eval(opaque(x) + 0x1p120);
       return x;
     }
-    return kernel_tan(x, 0.0, 0);
+    return tan_kernel(x, 0.0, 0);
   }
   if (ix >= 0x7ff00000) return x - x;
   double y[2];
-  int n = rem_pio2(x, y);
-  return kernel_tan(y[0], y[1], n & 1);
+  int n = rem_pio2_inline(x, y);
+  return tan_kernel(y[0], y[1], n & 1);
 }
 TARN_FMA_DISPATCH(double, tan, (double x), (x))
 
@@ -231,8 +236,8 @@ extern "C" void sincos(double x, double *s, double *c) {
       *c = 1.0;
       return;
     }
-    *s = kernel_sin(x, 0.0, 0);
-    *c = kernel_cos(x, 0.0);
+    *s = sin_kernel(x, 0.0, 0);
+    *c = cos_kernel(x, 0.0);
     return;
   }
   if (ix >= 0x7ff00000) {
@@ -240,8 +245,8 @@ extern "C" void sincos(double x, double *s, double *c) {
     return;
   }
   double y[2];
-  int n = rem_pio2(x, y);
-  double sv = kernel_sin(y[0], y[1], 1), cv = kernel_cos(y[0], y[1]);
+  int n = rem_pio2_inline(x, y);
+  double sv = sin_kernel(y[0], y[1], 1), cv = cos_kernel(y[0], y[1]);
   switch (n & 3) {
   case 0: *s = sv; *c = cv; break;
   case 1: *s = cv; *c = -sv; break;

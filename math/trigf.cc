@@ -103,20 +103,32 @@ namespace {
 // 33-bit high part is exact), no branches by quadrant; returns n.
 inline int reduce_small(double x, double *y) {
   constexpr double pio2_hi = 0x1.921fb54400000p+0, pio2_lo = 0x1.0b4611a626331p-34;
-  double fn = x * inv_pio2 + to_int - to_int;
+  double t = x * inv_pio2 + to_int;
+  double fn = t - to_int;
   *y = (x - fn * pio2_hi) - fn * pio2_lo;
-  return (int)(int64_t)fn;
+  return (int)(uint32_t)asuint64(t);  // the low bits of t hold n
 }
 
-// sin (q = 0) or cos (q = 1) of x, given the quadrant n and y = x - n pi/2.
+// sin (q = 0) or cos (q = 1) of x, given the quadrant n and y = x - n pi/2:
+// one polynomial, its coefficients and form chosen by the parity of the
+// quadrant without branches:
+//   sin y = y + y z (S1 + S2 z + z^2 (S3 + S4 z)),
+//   cos y = 1 + z (C0 + C1 z + z^2 (C2 + C3 z)),  z = y^2.
+struct poly4 {
+  double c0, c1, c2, c3;
+};
+constexpr poly4 sincos_poly[2] = {{S1, S2, S3, S4}, {C0, C1, C2, C3}};
+
 inline float select(int n, double y, int q) {
   n += q;
-  // Branch-free selection: the quadrant is random for typical inputs.
-  uint64_t s = asuint64(kernel_sinf(y)), c = asuint64(kernel_cosf(y));
-  uint64_t m = 0 - (uint64_t)(n & 1);
-  uint64_t v = (s & ~m) | (c & m);
-  v ^= (uint64_t)(n & 2) << 62;
-  return (float)asdouble(v);
+  int odd = n & 1;
+  const poly4 &c = sincos_poly[odd];
+  double z = y * y;
+  double p = (c.c0 + z * c.c1) + (z * z) * (c.c2 + z * c.c3);
+  double base = odd ? 1.0 : y;
+  double mult = odd ? z : y * z;
+  double r = base + mult * p;
+  return (float)((n & 2) ? -r : r);
 }
 
 }  // namespace
