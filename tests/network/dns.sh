@@ -6,6 +6,7 @@ command -v dnsmasq >/dev/null 2>&1 || PATH=$PATH:/usr/sbin
 command -v dnsmasq >/dev/null 2>&1 || { echo "skipped: dnsmasq is not installed"; exit 77; }
 command -v unshare >/dev/null 2>&1 || { echo "skipped: no unshare"; exit 77; }
 command -v python3 >/dev/null 2>&1 || { echo "skipped: no python3"; exit 77; }
+command -v ip >/dev/null 2>&1 || { echo "skipped: no ip command"; exit 77; }
 [ "$(id -u)" = 0 ] || { echo "skipped: needs root"; exit 77; }
 unshare -mn true 2>/dev/null || { echo "skipped: no namespaces here"; exit 77; }
 set -e
