@@ -64,8 +64,6 @@
 #define exp2(x) __TARN_TG_R(exp2, x)
 #undef expm1
 #define expm1(x) __TARN_TG_R(expm1, x)
-#undef fabs
-#define fabs(x) __TARN_TG_R(fabs, x)
 #undef floor
 #define floor(x) __TARN_TG_R(floor, x)
 #undef ilogb
@@ -116,6 +114,14 @@
 #define nextafter(x, y) __TARN_TG_R(nextafter, x, y)
 #undef remainder
 #define remainder(x, y) __TARN_TG_R(remainder, x, y)
+/* fabs of a complex argument is cabs. */
+#undef fabs
+#if defined(__GNUC__) && (__GNUC__ >= 8) && !defined(__clang__)
+# define fabs(x) __builtin_tgmath(fabsf, fabs, fabsl, cabsf, cabs, cabsl, x)
+#else
+# define fabs(x) _Generic((x), float: fabsf, long double: fabsl, float _Complex: cabsf, \
+    double _Complex: cabs, long double _Complex: cabsl, default: fabs)(x)
+#endif
 #undef fma
 #define fma(x, y, z) __TARN_TG_R(fma, x, y, z)
 #undef frexp

@@ -119,16 +119,21 @@ struct poly4 {
 };
 constexpr poly4 sincos_poly[2] = {{S1, S2, S3, S4}, {C0, C1, C2, C3}};
 
+// Per quadrant: sin or cos as b (1 + z p) with b = e y + o, the sign folded
+// into e and o.
+struct quadrant {
+  double e, o;
+};
+constexpr quadrant quadrants[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+
 inline float select(int n, double y, int q) {
   n += q;
-  int odd = n & 1;
-  const poly4 &c = sincos_poly[odd];
+  const poly4 &c = sincos_poly[n & 1];
+  const quadrant &k = quadrants[n & 3];
   double z = y * y;
   double p = (c.c0 + z * c.c1) + (z * z) * (c.c2 + z * c.c3);
-  double base = odd ? 1.0 : y;
-  double mult = odd ? z : y * z;
-  double r = base + mult * p;
-  return (float)((n & 2) ? -r : r);
+  double b = y * k.e + k.o;
+  return (float)(b + (b * z) * p);
 }
 
 }  // namespace
