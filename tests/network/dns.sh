@@ -27,6 +27,16 @@ nameserver 127.0.0.2
 nameserver 127.0.0.3
 options timeout:1 attempts:1
 EOS
+# An overlong line, a fourth nameserver and attempts:0 are all ignored.
+{ printf 'nameserver 127.0.0.3 %0300d\n' 0
+  printf 'nameserver 127.0.0.7\nnameserver 127.0.0.8\nnameserver 127.0.0.9\nnameserver 127.0.0.3\n'
+  printf 'options attempts:0 timeout:1\n'; } > resolv.none
+cat > resolv.mixed <<'EOS'
+nameserver ::1
+nameserver 127.0.0.9
+nameserver 127.0.0.1
+options timeout:2
+EOS
 cp resolv.real resolv.conf
 exec unshare -mn bash -c '
 set -e
@@ -34,7 +44,7 @@ cd "$1"
 ip link set lo up
 mount --bind "$1/hosts" /etc/hosts
 mount --bind "$1/resolv.conf" /etc/resolv.conf
-dnsmasq --no-daemon --port=53 --listen-address=127.0.0.1 --bind-interfaces --no-resolv --no-hosts \
+dnsmasq --no-daemon --port=53 --listen-address=127.0.0.1,::1 --bind-interfaces --no-resolv --no-hosts \
   --conf-file=/dev/null --local=/#/ --pid-file="$1/dnsmasq.pid" --user=root \
   --host-record=alpha.example.test,192.0.2.10,2001:db8::10 \
   --host-record=teredo.example.test,192.0.2.11,2001::11 --cname=www.example.test,alpha.example.test \
@@ -46,8 +56,10 @@ trap "kill $dns $fake 2>/dev/null" EXIT
 for i in $(seq 50); do [ -e fake.ready ] && grep -q started dnsmasq.log && break; sleep 0.1; done
 status=0
 ./client real || status=1
-cat resolv.fake > resolv.conf
-./client fake || status=1
+for mode in fake none mixed; do
+  cat resolv.$mode > resolv.conf
+  ./client $mode || { echo "in mode $mode"; status=1; }
+done
 [ $status = 0 ] || { echo "--- dnsmasq"; cat dnsmasq.log; echo "--- fake server"; cat fake.log; }
 exit $status
 ' dns "$work" "$TEST_DIR"
