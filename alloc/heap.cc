@@ -363,18 +363,22 @@ group_meta* build_group(int c, size_t n) {
 }
 
 // Whether a group whose last slot is being freed may be given back.
+bool wholly_free(const group_meta* m) {
+  uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
+  return (m->ready_slots | atomic_load(&m->returned_slots)) == all;
+}
+
 bool group_may_go(const group_meta* m) {
   if (!m->may_unmap) return false;
   int c = m->class_index;
   if (c == direct_class) return true;
   if (m->top_index == 0 && m->map_pages && slot_stride(m) < unit * size_class_units[c]) return true;
+  // A nested group is small and stays when it empties: release_slow gives
+  // back the class's previously emptied one in its place.
+  if (m->map_pages == 0) return false;
+  if (!class_churning(c)) return true;
   group_meta* head = heap_state.current_group[c];
   bool alone = !head || (head == m && m->ring_next == m);
-  // A nested group is small: the class keeps its last one, so that a
-  // program allocating and freeing a few blocks in a loop does not take
-  // the group apart and build it again every time.
-  if (m->map_pages == 0) return !alone;
-  if (!class_churning(c)) return true;
   // A churning class keeps its emptied groups: a burst that needs several
   // groups would otherwise map and unmap all but the last on every round.
   if (!alone) return false;
@@ -395,6 +399,7 @@ unmap_request release_group(group_meta* m) {
   if (c < class_count) {
     heap_state.class_capacity[c] -= static_cast<uint32_t>(m->top_index + 1u);
     forget_recent(m);
+    if (heap_state.kept_empty[c] == m) heap_state.kept_empty[c] = nullptr;
   }
   if (m->map_pages) {
     advance_tick();
@@ -464,23 +469,44 @@ int grab_slot(int c, size_t n, group_meta** meta) {
   return 0;
 }
 
+// Takes a group that is about to be released off its class ring.
+void leave_ring(group_meta* m) {
+  if (!m->ring_next) return;
+  int c = m->class_index;
+  heap_check(c < class_count);
+  group_meta** head = &heap_state.current_group[c];
+  bool was_current = *head == m;
+  ring_remove(head, m);
+  // The next group may legitimately have nothing to move (its free slots
+  // all beyond its live limit): grab_ready copes with that.
+  if (was_current && *head) refill(*head);
+}
+
 unmap_request release_slow(group_meta* m, int i, size_t next_off) {
   uint32_t self = 1u << i;
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
   uint32_t free_before = m->ready_slots | atomic_load(&m->returned_slots);
   heap_check((free_before & self) == 0);
   int c = m->class_index;
-  if ((free_before | self) == all && group_may_go(m)) {
-    if (m->ring_next) {
-      heap_check(c < class_count);
-      group_meta** head = &heap_state.current_group[c];
-      bool was_current = *head == m;
-      ring_remove(head, m);
-      // The next group may legitimately have nothing to move (its free
-      // slots all beyond its live limit): grab_ready copes with that.
-      if (was_current && *head) refill(*head);
+  unmap_request r = {nullptr, 0};
+  if ((free_before | self) == all) {
+    if (group_may_go(m)) {
+      leave_ring(m);
+      return release_group(m);
     }
-    return release_group(m);
+    if (m->map_pages == 0 && m->may_unmap && c < class_count) {
+      // An emptied nested group stays, so that a class whose blocks come
+      // and go around a group's worth does not take a group apart and build
+      // it again each time; the class's previously emptied one, if it is
+      // still wholly free, goes in its place.  (The last free of a nested
+      // group thus frees its enclosing slot one emptying later.)
+      group_meta* kept = heap_state.kept_empty[c];
+      heap_state.kept_empty[c] = m;
+      if (kept && kept != m && wholly_free(kept)) {
+        leave_ring(kept);
+        r = release_group(kept);
+      }
+    }
   }
   // A group with no free slot left its ring, unless it is still waiting on
   // it (a group the recent-slot path filled up).
@@ -494,7 +520,7 @@ unmap_request release_slow(group_meta* m, int i, size_t next_off) {
   // takes the lock that frees otherwise avoid.
   if (heap_single_threaded() && !(m->top_index == 0 && m->map_pages))
     remember_recent(static_cast<unsigned>(c), recent_entry(m, static_cast<unsigned>(i), next_off));
-  return {nullptr, 0};
+  return r;
 }
 
 void give_back(unmap_request r) {

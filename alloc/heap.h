@@ -106,6 +106,7 @@ struct heap_state_record {
   uint32_t class_capacity[class_count];
   uint8_t last_unmap_tick[churn_tracked];
   uint8_t churn[churn_tracked];
+  group_meta* kept_empty[class_count];  // an emptied nested group kept
   uint8_t recent_count[class_count];
   recent_slots recent[class_count];
 };
