@@ -1,7 +1,8 @@
 #!/bin/bash
 # Lookups against fixture databases bound over /etc/passwd, /etc/group and
 # /etc/shadow in a private mount namespace, first with no cache daemon, then
-# with a stand-in daemon in each byte order on a private /run.
+# with a stand-in daemon in each byte order on a private /run; last with a
+# whole /etc of its own for the per-user shadow files under /etc/tcb.
 [ "$(id -u)" = 0 ] || { echo "skipped: needs root"; exit 77; }
 unshare -m true 2>/dev/null || { echo "skipped: no mount namespaces"; exit 77; }
 "$CC" -O1 -o probe "$TEST_DIR/fixtures/ns_probe.c" || exit 1
@@ -46,4 +47,10 @@ unshare -m --propagation private bash -c '
     kill $pid; wait $pid 2>/dev/null
     [ $rc = 0 ] || { echo "with the $order daemon"; exit 1; }
   done
+  mkdir -p etc/tcb/tcbuser etc/tcb/diruser/shadow etc/tcb/linkuser
+  cp passwd group shadow etc/
+  echo "tcbuser:tcbhash:1:2:3:4:5:6:" >etc/tcb/tcbuser/shadow
+  ln -s ../tcbuser/shadow etc/tcb/linkuser/shadow
+  mount --bind etc /etc
+  ./probe tcb
 '
