@@ -62,7 +62,7 @@ extern "C" char* realpath(const char* __restrict name, char* __restrict resolved
     }
     const char* end = strchr(stack + p, '/');
     size_t l0 = end ? static_cast<size_t>(end - (stack + p)) : strlen(stack + p);
-    if (l0 == 0 && !check_dir) break;
+    if (l0 == 0 && (!check_dir || q == 0)) break;  // an emptied output needs no check
     if (l0 == 1 && stack[p] == '.') {
       p++;
       while (stack[p] == '/') p++;
