@@ -418,6 +418,28 @@ int main(void) {
   CHECK(jn(0, 1.0) == j0(1.0) && jn(1, 2.0) == j1(2.0) && yn(1, 2.0) == y1(2.0));
   CHECK(jn(2, 0.0) == 0.0 && yn(2, 0.0) == -INF);
 
+  /* fma: one rounding, flags of the exact result. */
+  double (*volatile fma_p)(double, double, double) = fma;
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(0x1p-1074, 0.5, 0.0) == 0.0 && fetestexcept(FE_UNDERFLOW));
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(0x1p-1074, 1.5, 0.0) == 0x1p-1073 && fetestexcept(FE_UNDERFLOW));
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(0x1.0000000000001p+0, 0x1.0000000000001p+0, -0x1.0000000000002p+0) == 0x1p-104 && !fetestexcept(FE_INEXACT));
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(INF, 0.0, 1.0) != fma_p(INF, 0.0, 1.0) && fetestexcept(FE_INVALID));
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(INF, 1.0, -INF) != 0 && fetestexcept(FE_INVALID));
+  CHECK(fma_p(2.0, 3.0, 4.0) == 10.0 && fma_p(0x1p1023, 2.0, -0x1p1023) == 0x1p1023);
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(0x1p1023, 4.0, 0x1p1023) == INF && fetestexcept(FE_OVERFLOW));
+  /* Single rounding in the subnormal range: 2.25 + 1 units of 2^-1074. */
+  feclearexcept(FE_ALL_EXCEPT);
+  CHECK(fma_p(0x1.8p-537, 0x1.8p-537, 0x1p-1074) == 0x1.8p-1073 && fetestexcept(FE_UNDERFLOW));
+  CHECK(fma_p(0x1.8p-537, -0x1.8p-537, 0x1p-1072) == 0x1p-1074 * 2);
+  CHECK(fmaf(0x1p-149f, 0.5f, 0.0f) == 0.0f && fmal(0x1p-16445L, 0.5L, 0.0L) == 0.0L);
+  CHECK(fmal(1.0L + 0x1p-63L, 1.0L + 0x1p-63L, -1.0L) == 0x1p-62L + 0x1p-126L);
+
   /* Classification helpers. */
   CHECK(__fpclassify(0.0) == FP_ZERO && __fpclassify(0x1p-1074) == FP_SUBNORMAL && __fpclassify(1.0) == FP_NORMAL);
   CHECK(__fpclassify(INF) == FP_INFINITE && __fpclassify(NAN) == FP_NAN);
