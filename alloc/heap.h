@@ -297,15 +297,11 @@ inline size_t payload_size(const unsigned char* p, unsigned char* end) {
 [[gnu::always_inline]] inline unsigned store_tail(unsigned char* p, size_t n, unsigned char* end) {
   size_t unused = static_cast<size_t>(end - p) - n;
   end[-static_cast<ptrdiff_t>(unused)] = 0;  // the byte just past the request
-  bool in_word = unused >= 5;
-  // Without a branch: the count word goes to a scratch word when it has no
-  // place in the slot.
-  uint32_t scratch;
-  uint32_t* count_at = in_word ? reinterpret_cast<uint32_t*>(end - 4) : &scratch;
-  *count_at = static_cast<uint32_t>(unused);
-  end[in_word ? -5 : 0] = 0;
   end[0] = 0;
-  return in_word ? unsigned{tail_in_word} : static_cast<unsigned>(unused);
+  if (unused < 5) return static_cast<unsigned>(unused);
+  *reinterpret_cast<uint32_t*>(end - 4) = static_cast<uint32_t>(unused);
+  end[-5] = 0;
+  return tail_in_word;
 }
 
 // Records `n` requested bytes at `p` in a slot ending at `end`.

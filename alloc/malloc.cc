@@ -61,7 +61,6 @@ bool use_coarser_class(int c) {
   heap_lock_take();
   group_meta* m;
   int i;
-  void* p;
   if (uint64_t e = heap_single_threaded() ? take_recent(c) : 0) {
     heap_lock_give();
     m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
@@ -82,8 +81,7 @@ bool use_coarser_class(int c) {
   }
   uint32_t counter = heap_state.map_events;
   heap_lock_give();
-  p = place_in_slot(m, i, n, counter);
-  return p;
+  return place_in_slot(m, i, n, counter);
 }
 
 // Frees a block in any case: with threads, wide offsets, single-slot
