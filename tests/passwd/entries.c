@@ -139,6 +139,15 @@ static void shadow_lines(void) {
   }
   CHECK(fgetspent(f) == NULL);
   fclose(f);
+  s = sgetspent("dave:pw:5::7:::9:");
+  CHECK(s != NULL);
+  if (s) {
+    CHECK_STR(s->sp_pwdp, "pw");
+    CHECK_INT(s->sp_min, -1);
+    CHECK_INT(s->sp_max, 7);
+    CHECK_INT(s->sp_expire, 9);
+  }
+  CHECK(sgetspent("dave:pw:5") == NULL);
 }
 
 static void writing(void) {
