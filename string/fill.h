@@ -47,18 +47,33 @@ TARN_INLINE void* fill_above_32(unsigned char* d, int c, size_t n) {
     V::store(d + n - w, v);
     return d;
   }
-  // One unaligned store at each end and aligned ones between them, four
-  // at a time and then singly.
   unsigned char* end = d + n;
+  if (n <= 8 * w) {
+    V::store(d, v);
+    V::store(d + w, v);
+    V::store(d + 2 * w, v);
+    V::store(d + 3 * w, v);
+    V::store(end - 4 * w, v);
+    V::store(end - 3 * w, v);
+    V::store(end - 2 * w, v);
+    V::store(end - w, v);
+    return d;
+  }
+  // One unaligned store at each end and aligned ones between them: groups
+  // of four from the start, then the four that end at the last boundary.
   V::store(d, v);
   unsigned char* p = align_down(d + w, w);
-  for (; p + 4 * w < end; p += 4 * w) {
+  unsigned char* t = align_down(end, w);
+  for (; p < t - 4 * w; p += 4 * w) {
     V::store_aligned(p, v);
     V::store_aligned(p + w, v);
     V::store_aligned(p + 2 * w, v);
     V::store_aligned(p + 3 * w, v);
   }
-  for (; p + w < end; p += w) V::store_aligned(p, v);
+  V::store_aligned(t - 4 * w, v);
+  V::store_aligned(t - 3 * w, v);
+  V::store_aligned(t - 2 * w, v);
+  V::store_aligned(t - w, v);
   V::store(end - w, v);
   return d;
 }
@@ -94,13 +109,16 @@ void* fill_above_32(unsigned char* d, int c, size_t n);
     return r;
   }
   v128 v = _mm_set1_epi8(static_cast<char>(c));
-  if (__builtin_expect(n <= 64, 1)) {
+  if (n <= 32) {
     store(d, v);
     store(d + n - 16, v);
-    if (n > 32) {
-      store(d + 16, v);
-      store(d + n - 32, v);
-    }
+    return r;
+  }
+  if (__builtin_expect(n <= 64, 1)) {
+    store(d, v);
+    store(d + 16, v);
+    store(d + n - 32, v);
+    store(d + n - 16, v);
     return r;
   }
   if (use_avx2()) return avx2::fill_above_32(d, c, n);

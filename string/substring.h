@@ -1,15 +1,15 @@
 // The vector filter in front of strstr and memmem.
 //
-// A block of V::width windows is tested at once: the block of their first
-// bytes against the needle's first byte and the block of their last bytes
-// against its last byte.  Windows that pass both are checked against the
-// rest of the needle a byte column at a time (the needle's k-th byte
-// against the block that starts k bytes later), which stops as soon as no
-// candidate is left.  On text the filter rejects almost every block
-// outright; where the needle's first and last bytes are everywhere the
-// column checks pile up, and once they exceed a few per block the filter
-// hands the rest of the haystack to the two-way search, so the time stays
-// linear in the haystack.
+// A block of V::width windows is tested at once: the block of the windows'
+// bytes at position `a` against the needle's byte there, and the block of
+// their last bytes against its last byte.  Windows that pass both are
+// checked against the rest of the needle a byte column at a time (the
+// needle's k-th byte against the block that starts k bytes later), which
+// stops as soon as no candidate is left.  `a` is the first byte until the
+// column checks pile up, then (once) the needle's rarest byte.  Should the
+// checks still exceed a few per block, the filter hands the rest of the
+// haystack to the two-way search, so the time stays linear in the
+// haystack.
 //
 // Reads: the block of last bytes is read aligned (or, for the first block,
 // unaligned within one page), and every column block lies between the
