@@ -25,11 +25,20 @@ extern "C" void setusershell() {
   if (!shells) shells = fmemopen(const_cast<char*>(fallback), sizeof fallback - 1, "rb");
 }
 
+// One shell per line; blank lines and '#' comments are passed over, and
+// only the first word of a line counts.
 extern "C" char* getusershell() {
   if (!shells) setusershell();
   if (!shells) return nullptr;
-  ssize_t n = getline(&line, &line_size, shells);
-  if (n <= 0) return nullptr;
-  if (line[n - 1] == '\n') line[n - 1] = 0;
-  return line;
+  for (;;) {
+    ssize_t n = getline(&line, &line_size, shells);
+    if (n <= 0) return nullptr;
+    char* p = line;
+    while (*p == ' ' || *p == '\t') p++;
+    if (*p == '#' || *p == '\n' || *p == 0) continue;
+    char* end = p;
+    while (*end && *end != '\n' && *end != ' ' && *end != '\t' && *end != '#') end++;
+    *end = 0;
+    return p;
+  }
 }
