@@ -21,7 +21,8 @@ struct known_answer {
   const char* hash;
 };
 
-constexpr known_answer des_answer = {"Xy01 test long key", "_J9..abcd", "_J9..abcd1HN/QfkNjKg"};
+// Eight rounds keep the check cheap next to a traditional hash's 25.
+constexpr known_answer des_answer = {"Xy01 test long key", "_6...abcd", "_6...abcdrJGfcWuiang"};
 constexpr known_answer md5_answer = {"Xy01 test", "$1$abcd0123$", "$1$abcd0123$s0kOexp68Q3RUoUQZ7kc2."};
 constexpr known_answer sha256_answer = {"Xy01 test", "$5$rounds=1000$saltstring$",
                                         "$5$rounds=1000$saltstring$3A8n1NLuSrcaRXJr1xtB13DwaKlswdgtvi/9Ut01nIC"};
