@@ -167,3 +167,9 @@ extern "C" const char* gai_strerror(int code) noexcept {
   const char* s = code <= -1 && code >= -12 ? gai_texts[-code - 1] : "Unknown error";
   return tarn::translate_item(s, 5, tarn::current_thread()->current_locale);
 }
+
+static_assert(sizeof(struct addrinfo) == 48);
+static_assert(__builtin_offsetof(struct addrinfo, ai_addr) == 24);
+static_assert(__builtin_offsetof(struct addrinfo, ai_next) == 40);
+static_assert(sizeof(struct hostent) == 32);
+static_assert(sizeof(struct servent) == 32);

@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -248,6 +249,9 @@ struct link_layer_address {
   unsigned char length;
   unsigned char address[24];
 };
+
+static_assert(sizeof(struct sockaddr_ll) == 20 && sizeof(struct ifaddrs) == 56);
+static_assert(__builtin_offsetof(link_layer_address, address) == __builtin_offsetof(struct sockaddr_ll, sll_addr));
 
 union any_address {
   struct sockaddr sa;
