@@ -164,38 +164,39 @@ extern "C" const char* inet_ntop(int af, const void* __restrict src, char* __res
   if (af == AF_INET) {
     tarn::format_ipv4(buf, a);
   } else if (af == AF_INET6) {
-    char* p = buf;
     bool mapped = !memcmp(a, "\0\0\0\0\0\0\0\0\0\0\xff\xff", 12);
     int ngroups = mapped ? 6 : 8;
+    unsigned groups[8];
+    for (int i = 0; i < 8; i++) groups[i] = static_cast<unsigned>(a[2 * i] << 8 | a[2 * i + 1]);
+    // The longest run of two or more zero groups (the first of equal
+    // runs) becomes "::".
+    int best = -1, best_len = 1;
+    for (int i = 0; i < ngroups;) {
+      if (groups[i]) {
+        i++;
+        continue;
+      }
+      int j = i;
+      while (j < ngroups && !groups[j]) j++;
+      if (j - i > best_len) best = i, best_len = j - i;
+      i = j;
+    }
+    char* p = buf;
     for (int i = 0; i < ngroups; i++) {
-      if (i) *p++ = ':';
-      p = tarn::put_hex(p, static_cast<unsigned>(a[2 * i] << 8 | a[2 * i + 1]));
+      if (i == best) {
+        *p++ = ':';
+        if (!i) *p++ = ':';
+        i += best_len - 1;
+        continue;
+      }
+      p = tarn::put_hex(p, groups[i]);
+      if (i < ngroups - 1) *p++ = ':';
     }
     if (mapped) {
-      *p++ = ':';
+      if (p[-1] != ':') *p++ = ':';
       p = tarn::format_ipv4(p, a + 12);
     }
     *p = 0;
-    // The longest run of ':' and '0' starting at the beginning or at a ':'
-    // and longer than 3 characters becomes "::".
-    int best = 0, best_len = 0;
-    for (int i = 0; buf[i]; i++) {
-      if (i && buf[i] != ':') continue;
-      int j = i;
-      while (buf[j] == ':' || buf[j] == '0') j++;
-      // Groups print without leading zeros, so such a run always covers
-      // whole zero groups.
-      if (j - i > best_len) best = i, best_len = j - i;
-    }
-    if (best_len > 3) {
-      int tail = best + best_len;
-      char out[64];
-      memcpy(out, buf, best);
-      out[best] = ':';
-      out[best + 1] = ':';
-      strcpy(out + best + 2, buf + tail);
-      strcpy(buf, out);
-    }
   } else {
     tarn::set_errno(EAFNOSUPPORT);
     return nullptr;
