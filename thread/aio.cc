@@ -49,6 +49,7 @@ struct aio_queue {
   int append;
   int queue_refs;
   int initialised;
+  int detached;  // taken out of the map by close; the last reference frees it
   pthread_mutex_t queue_lock;
   pthread_cond_t queue_cond;
   aio_request* head;  // newest
@@ -173,9 +174,11 @@ void release_queue(aio_queue* q) {
   pthread_rwlock_wrlock(&aio_map_lock);
   pthread_mutex_lock(&q->queue_lock);
   if (q->queue_refs == 1) {
-    aio_queue** slot = map_slot(fd, false);
-    if (slot && *slot == q) *slot = nullptr;
-    atomic_fetch_add(&aio_fd_count, -1);
+    if (!q->detached) {
+      aio_queue** slot = map_slot(fd, false);
+      if (slot && *slot == q) *slot = nullptr;
+      atomic_fetch_add(&aio_fd_count, -1);
+    }
     pthread_mutex_unlock(&q->queue_lock);
     pthread_rwlock_unlock(&aio_map_lock);
     pthread_mutex_destroy(&q->queue_lock);
@@ -339,11 +342,29 @@ int submit(aiocb* cb, int op) {
   return 0;
 }
 
+// Before close: cancels the descriptor's requests and takes its queue out
+// of the map, so that requests finishing late cannot lend their queue (with
+// the old file's seek and append modes) to a file opened under the same
+// number.
 void aio_close_routine(int fd) {
-  if (!atomic_load(&aio_fd_count)) return;
-  int saved = errno;
+  if (!atomic_load(&aio_fd_count) || fd < 0) return;
+  int saved_errno = errno;
   aio_cancel(fd, nullptr);
-  errno = saved;
+  unsigned long saved;
+  block_signals(application_signal_mask, &saved);
+  pthread_rwlock_wrlock(&aio_map_lock);
+  aio_queue** slot = map_slot(fd, false);
+  if (slot && *slot) {
+    aio_queue* q = *slot;
+    pthread_mutex_lock(&q->queue_lock);
+    q->detached = 1;
+    *slot = nullptr;
+    atomic_fetch_add(&aio_fd_count, -1);
+    pthread_mutex_unlock(&q->queue_lock);
+  }
+  pthread_rwlock_unlock(&aio_map_lock);
+  restore_signals(&saved);
+  errno = saved_errno;
 }
 
 bool complete_in(const aiocb* const list[], int n) {

@@ -129,12 +129,14 @@ int main(void) {
   CHECK_INT(aio_write(&pw), 0);
   const struct aiocb *both[3] = {&pr, NULL, &pw};
   struct timespec long_wait = {5, 0};
-  int done = 0;
-  for (int tries = 0; tries < 100 && done < 2; tries++) {
-    CHECK_INT(aio_suspend(both, 3, &long_wait), 0);
-    done = (aio_error(&pr) != EINPROGRESS) + (aio_error(&pw) != EINPROGRESS);
-  }
-  CHECK_INT(done, 2);
+  CHECK_INT(aio_suspend(both, 3, &long_wait), 0);
+  CHECK((aio_error(&pr) != EINPROGRESS) + (aio_error(&pw) != EINPROGRESS) >= 1);
+  /* Drop whichever finished and wait for the other. */
+  if (aio_error(&pr) != EINPROGRESS) both[0] = NULL;
+  if (aio_error(&pw) != EINPROGRESS) both[2] = NULL;
+  if (both[0] || both[2]) CHECK_INT(aio_suspend(both, 3, &long_wait), 0);
+  CHECK_INT(aio_error(&pr), 0);
+  CHECK_INT(aio_error(&pw), 0);
   CHECK_INT(aio_return(&pw), 5);
   CHECK_INT(aio_return(&pr), 5);
   CHECK_STR(pbuf, "pipe!");
@@ -158,7 +160,8 @@ int main(void) {
   CHECK_INT(aio_return(&pr), 0);
   close(p[0]);
 
-  /* Submission on a closed descriptor fails at once. */
+  /* Submission on a closed descriptor fails at once (close took the
+   * descriptor's queue away, so the descriptor is checked). */
   errno = 0;
   CHECK_INT(aio_read(&pr), -1);
   CHECK_INT(errno, EBADF);
