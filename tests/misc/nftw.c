@@ -3,6 +3,8 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <ftw.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -152,6 +154,32 @@ int main(void) {
   CHECK_INT(nseen, 0);
   CHECK_INT(nftw("w", record, 0, 0), 0);
   CHECK_INT(nseen, 0);
+
+  /* Mounts, in a private mount namespace: a bind mount of the top inside
+   * the tree is reported but not entered again; FTW_MOUNT passes over a
+   * file system mounted inside the tree. */
+  if (unshare(CLONE_NEWNS) == 0 && mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) == 0) {
+    prefix = 1;
+    CHECK_INT(system("mkdir w/loop w/other"), 0);
+    CHECK_INT(mount("w", "w/loop", NULL, MS_BIND, NULL), 0);
+    CHECK_INT(mount("none", "w/other", "tmpfs", 0, NULL), 0);
+    CHECK_INT(system(": > w/other/inside"), 0);
+    reset();
+    CHECK_INT(nftw("w", record, 10, FTW_PHYS), 0);
+    CHECK_INT(nseen, 12);
+    const struct seen *loop = find("loop");
+    CHECK(loop && loop->type == FTW_D && loop->level == 1);
+    CHECK(find("loop/f1") == NULL);
+    CHECK(find("other/inside") != NULL);
+    reset();
+    CHECK_INT(nftw("w", record, 10, FTW_PHYS | FTW_MOUNT), 0);
+    CHECK_INT(nseen, 10);
+    CHECK(find("other") == NULL && find("loop") != NULL);
+    umount("w/loop");
+    umount("w/other");
+  } else {
+    CHECK_NOTE("mount cases skipped: no mount namespace\n");
+  }
 
   /* No descriptors left behind. */
   int fd = dup(0);
