@@ -81,20 +81,25 @@ extern "C" int res_query(const char* name, int cls, int type, unsigned char* ans
   unsigned char q[280];
   int ql = res_mkquery(0, name, cls, type, nullptr, 0, nullptr, q, sizeof q);
   if (ql < 0) return -1;
-  int r = res_send(q, ql, answer, anslen);
+  // The header is judged in a buffer known to hold it, whatever the
+  // caller's buffer size.
+  unsigned char local[512];
+  unsigned char* buf = anslen < 512 ? local : answer;
+  int r = res_send(q, ql, buf, anslen < 512 ? 512 : anslen);
   if (r < 12) {
     h_errno = TRY_AGAIN;
     return -1;
   }
-  int rcode = answer[3] & 15;
+  int rcode = buf[3] & 15;
   if (rcode == 3) {
     h_errno = HOST_NOT_FOUND;
     return -1;
   }
-  if (rcode == 0 && !answer[6] && !answer[7]) {
+  if (rcode == 0 && !buf[6] && !buf[7]) {
     h_errno = NO_DATA;
     return -1;
   }
+  if (buf == local && anslen > 0) memcpy(answer, local, static_cast<size_t>(r < anslen ? r : anslen));
   return r;
 }
 
