@@ -162,7 +162,8 @@ class compiler {
   int add_other_case(int32_t lo, int32_t hi);
   int parse_bound(size_t& i, int32_t* m, int32_t* n);
   int32_t copy_subtree(int32_t root);
-  int32_t repeat(int32_t atom, int32_t m, int32_t n);
+  int32_t repeat(int32_t atom, int32_t m, int32_t n, size_t atom_off, size_t op_end);
+  int32_t instance(int32_t atom, int32_t k, bool tagged, size_t atom_off, size_t op_end);
   int finish_branch(frame& f);
   bool end_of_branch(size_t i) const;
   int escape(size_t& i, int32_t* atom, bool* repeatable);
@@ -485,44 +486,50 @@ int32_t compiler::copy_subtree(int32_t root) {
   return root + delta;
 }
 
-// atom{m,n} (n = -1 for no upper bound), by copying.
-int32_t compiler::repeat(int32_t atom, int32_t m, int32_t n) {
+// Instance k of a repeated atom (its k-th copy), followed when `tagged` by
+// a tag of its own: an earlier instance takes as much as it can.
+int32_t compiler::instance(int32_t atom, int32_t k, bool tagged, size_t atom_off, size_t op_end) {
+  int32_t span = atom - nodes_[atom].first + 1;
+  int32_t root = atom + k * span;
+  if (!tagged) return root;
+  int32_t t = new_tag(static_cast<int64_t>(atom_off), static_cast<int64_t>(op_end), 1 + k, true);
+  return cat(root, special(l_tag, t));
+}
+
+// atom{m,n} (n = -1 for no upper bound), by copying.  Instances of an atom
+// that is more than one literal get end tags, so that the POSIX rule
+// "earlier iterations match the longest possible text" holds for them.
+int32_t compiler::repeat(int32_t atom, int32_t m, int32_t n, size_t atom_off, size_t op_end) {
   if (m == 0 && n == 0) {
     // The atom's nodes are dropped; its groups still count but never match.
     nnodes_ = nodes_[atom].first;
     return special(l_empty, 0);
   }
-  if (n < 0) {
-    if (m == 0) return iter(atom, false);
-    int32_t result = atom;
-    int32_t last = atom;
-    for (int32_t k = 1; k < m; k++) {
-      last = copy_subtree(atom);
-      if (last < 0) return -1;
-    }
-    if (m == 1) return iter(atom, true);
-    // atom copy ... copy, the last copy repeated.
-    int32_t plus = iter(last, true);
-    int32_t chain = result;
-    // The copies are consecutive runs; catenate them in order.
-    int32_t span = atom - nodes_[atom].first + 1;
-    for (int32_t k = 1; k < m - 1; k++) chain = cat(chain, atom + k * span);
-    return cat(chain, plus);
-  }
-  // m copies, then n - m nested optional copies.
-  int32_t span = atom - nodes_[atom].first + 1;
-  int32_t copies = n;
+  if (n < 0 && m <= 1) return iter(atom, m == 1);
+  const bool tagged = nodes_[atom].first != atom;
+  int32_t copies = n < 0 ? m : n;
   for (int32_t k = 1; k < copies; k++) {
     if (copy_subtree(atom) < 0) return -1;
   }
-  int32_t chain = m > 0 ? atom : -1;
-  for (int32_t k = 1; k < m; k++) chain = cat(chain, atom + k * span);
+  if (n < 0) {
+    // m - 1 instances, then the last one repeated.
+    int32_t plus = iter(instance(atom, m - 1, false, atom_off, op_end), true);
+    int32_t chain = instance(atom, 0, tagged, atom_off, op_end);
+    for (int32_t k = 1; k < m - 1; k++) chain = cat(chain, instance(atom, k, tagged, atom_off, op_end));
+    return cat(chain, plus);
+  }
+  // m instances, then n - m nested optional instances.
+  int32_t chain = -1;
+  for (int32_t k = 0; k < m; k++) {
+    int32_t x = instance(atom, k, tagged && k < n - 1, atom_off, op_end);
+    chain = chain < 0 ? x : cat(chain, x);
+  }
   if (n > m) {
-    // Build from the innermost optional copy outwards.
+    // Built from the innermost optional instance outwards.
     int32_t inner = -1;
     for (int32_t k = n - 1; k >= m; k--) {
-      int32_t copy = atom + k * span;
-      int32_t body = inner < 0 ? copy : cat(copy, inner);
+      int32_t x = instance(atom, k, tagged && k < n - 1, atom_off, op_end);
+      int32_t body = inner < 0 ? x : cat(x, inner);
       inner = alt(body, special(l_empty, 0));
     }
     chain = chain < 0 ? inner : cat(chain, inner);
@@ -737,6 +744,7 @@ int compiler::parse() {
       g.end_tag = new_tag(static_cast<int64_t>(f.open_off), static_cast<int64_t>(i), 1, true);
       int32_t en = special(l_tag, g.end_tag);
       atom = cat(cat(f.tag_node, f.alt), en);
+      atom_off = f.open_off;
       nframes_--;
     } else if (atom < 0) {
       if (c == '\\') {
@@ -786,7 +794,7 @@ int compiler::parse() {
       } else {
         break;
       }
-      atom = repeat(atom, m, n);
+      atom = repeat(atom, m, n, atom_off, i);
       if (err_ || atom < 0) return err_ ? err_ : REG_ESPACE;
       repeated = true;
     }
