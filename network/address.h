@@ -49,6 +49,11 @@ struct service_record {
 };
 int lookup_serv(service_record* svcs, const char* name, int proto, int socktype, int flags);
 
+// Reads one line of a configuration file into `line` (at most size - 1
+// bytes); the rest of an overlong line is read and dropped, so that it is
+// never taken for a line of its own.  False at the end of the file.
+bool read_line(void* stream, char* line, int size);
+
 // Cancellation state switching without the public header's types.
 int disable_cancellation();
 void restore_cancellation(int old);

@@ -56,7 +56,7 @@ bool hosts_reverse(char* name, const unsigned char* a, int scope) {
   if (!f) return false;
   char line[512];
   bool found = false;
-  while (!found && fgets(line, sizeof line, f)) {
+  while (!found && tarn::read_line(f, line, sizeof line)) {
     char* hash = strchr(line, '#');
     if (hash) {
       *hash++ = '\n';
@@ -109,7 +109,7 @@ bool services_reverse(char* name, int port, bool dgram) {
   char line[128];
   bool found = false;
   const char* want = dgram ? "/udp" : "/tcp";
-  while (!found && fgets(line, sizeof line, f)) {
+  while (!found && tarn::read_line(f, line, sizeof line)) {
     char* hash = strchr(line, '#');
     if (hash) *hash = 0;
     char* p = line;

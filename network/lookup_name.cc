@@ -96,7 +96,7 @@ int hosts_lookup(address_record* recs, char* canon, const char* name, int family
   int remembered = 0;
   bool have_canon = false;
   char line[512];
-  while (count < max_addresses && fgets(line, sizeof line, f)) {
+  while (count < max_addresses && read_line(f, line, sizeof line)) {
     char* hash = strchr(line, '#');
     if (hash) {
       *hash++ = '\n';

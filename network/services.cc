@@ -14,6 +14,18 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 }  // namespace
 
+bool read_line(void* stream, char* line, int size) {
+  FILE* f = static_cast<FILE*>(stream);
+  if (!fgets(line, size, f)) return false;
+  size_t l = strlen(line);
+  if (l && line[l - 1] != '\n') {
+    int c;
+    while ((c = getc(f)) != EOF && c != '\n') {
+    }
+  }
+  return true;
+}
+
 int lookup_serv(service_record* svcs, const char* name, int proto, int socktype, int flags) {
   int count = 0;
   switch (socktype) {
@@ -66,7 +78,7 @@ int lookup_serv(service_record* svcs, const char* name, int proto, int socktype,
   }
   size_t nl = strlen(name);
   char line[128];
-  while (count < 2 && fgets(line, sizeof line, f)) {
+  while (count < 2 && read_line(f, line, sizeof line)) {
     char* hash = strchr(line, '#');
     if (hash) {
       *hash++ = '\n';

@@ -16,6 +16,9 @@ cat > hosts <<'EOS'
 127.0.0.1 localhost
 10.9.8.7 hostsonly.test hostsalias # a comment with alpha
 EOS
+# Overlong lines: what follows the cut is never read as a line of its own.
+printf '#%0510d10.2.2.2 cutname\n' 0 >> hosts
+printf 'fixturesvc 4242/tcp\nfixturesvc 4242/udp # two\n#%0126doverlong 4343/tcp\n' 0 > services
 cat > resolv.real <<'EOS'
 # fixture
 nameserver 127.0.0.1
@@ -44,6 +47,7 @@ cd "$1"
 ip link set lo up
 mount --bind "$1/hosts" /etc/hosts
 mount --bind "$1/resolv.conf" /etc/resolv.conf
+mount --bind "$1/services" /etc/services
 dnsmasq --no-daemon --port=53 --listen-address=127.0.0.1,::1 --bind-interfaces --no-resolv --no-hosts \
   --conf-file=/dev/null --local=/#/ --pid-file="$1/dnsmasq.pid" --user=root \
   --host-record=alpha.example.test,192.0.2.10,2001:db8::10 \
