@@ -51,7 +51,8 @@ mount --bind "$1/services" /etc/services
 dnsmasq --no-daemon --port=53 --listen-address=127.0.0.1,::1 --bind-interfaces --no-resolv --no-hosts \
   --conf-file=/dev/null --local=/#/ --pid-file="$1/dnsmasq.pid" --user=root \
   --host-record=alpha.example.test,192.0.2.10,2001:db8::10 \
-  --host-record=teredo.example.test,192.0.2.11,2001::11 --cname=www.example.test,alpha.example.test \
+  --host-record=teredo.example.test,192.0.2.11,2001::11 \
+  --host-record=sub.zone.example.test,192.0.2.12 --cname=www.example.test,alpha.example.test \
   >dnsmasq.log 2>&1 &
 dns=$!
 python3 "$2/fixtures/fake_dns.py" "$1/fake.ready" >fake.log 2>&1 &
