@@ -118,6 +118,15 @@ int main(void) {
   CHECK_STR(text_of(res, buf), "0.0.0.0");
   freeaddrinfo(res);
 
+  /* AI_ADDRCONFIG: loopback counts as configured. */
+  memset(&hints, 0, sizeof hints);
+  hints.ai_flags = AI_ADDRCONFIG;
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  int r = getaddrinfo("127.0.0.1", "1", &hints, &res);
+  CHECK_INT(r, 0);
+  if (!r) freeaddrinfo(res);
+
   /* V4-mapped results. */
   memset(&hints, 0, sizeof hints);
   hints.ai_family = AF_INET6;
