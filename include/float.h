@@ -1,8 +1,14 @@
 #ifndef _FLOAT_H
 #define _FLOAT_H
 
+#include <features.h>
+
+__TARN_BEGIN_DECLS
+int __flt_rounds(void) __TARN_NOTHROW;
+__TARN_END_DECLS
+
 #define FLT_RADIX 2
-#define FLT_ROUNDS 1
+#define FLT_ROUNDS (__flt_rounds())
 #define FLT_EVAL_METHOD __FLT_EVAL_METHOD__
 #define DECIMAL_DIG 21
 
