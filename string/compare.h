@@ -176,38 +176,78 @@ TARN_INLINE int compare_strings_n(const unsigned char* a, const unsigned char* b
 }
 
 // Copies through the terminator; returns the terminator's place in d.
-// Nothing past the terminator is written.
+// Nothing past the terminator is written.  After the first two blocks the
+// source is read in aligned blocks, which never cross a page; the stores
+// are unaligned, and the last one is the block that ends at the
+// terminator.
 template <class V>
 TARN_INLINE char* copy_string(unsigned char* d, const unsigned char* s) {
   using simd::ctz;
   constexpr size_t w = V::width;
   const auto z = V::zero();
+  size_t k;
+  if (page_room(s, 2 * w)) {
+    auto x = V::load(s), y = V::load(s + w);
+    uint32_t m = V::mask(V::eq(x, z));
+    if (m) {
+      size_t j = ctz(m);
+      copy_small(d, s, j + 1);
+      return reinterpret_cast<char*>(d + j);
+    }
+    V::store(d, x);
+    m = V::mask(V::eq(y, z));
+    if (m) {
+      size_t j = ctz(m);
+      V::store(d + j + 1, V::load(s + j + 1));  // the w bytes ending at the terminator
+      return reinterpret_cast<char*>(d + w + j);
+    }
+    V::store(d + w, y);
+    k = 2 * w - (reinterpret_cast<uintptr_t>(s) & (w - 1));  // to the boundary after the two blocks
+  } else {
+    // Near a page end: bytes up to the next boundary, then one aligned
+    // block copied exactly.
+    k = (0 - reinterpret_cast<uintptr_t>(s)) & (w - 1);
+    for (size_t i = 0; i < k; i++)
+      if ((d[i] = s[i]) == 0) return reinterpret_cast<char*>(d + i);
+    auto x = V::load_aligned(s + k);
+    uint32_t m = V::mask(V::eq(x, z));
+    if (m) {
+      size_t j = ctz(m);
+      copy_small(d + k, s + k, j + 1);
+      return reinterpret_cast<char*>(d + k + j);
+    }
+    V::store(d + k, x);
+    k += w;
+  }
+  // At least w bytes before s are copied, so the block ending at the
+  // terminator starts within the string.
+  s += k;
+  d += k;
   for (;;) {
-    if (page_room(s, 2 * w)) {
-      auto x = V::load(s), y = V::load(s + w);
-      uint32_t m = V::mask(V::eq(x, z));
-      if (m) {
-        size_t k = ctz(m);
-        copy_small(d, s, k + 1);
-        return reinterpret_cast<char*>(d + k);
-      }
-      V::store(d, x);
-      m = V::mask(V::eq(y, z));
-      if (m) {
-        size_t k = ctz(m);
-        V::store(d + k + 1, V::load(s + k + 1));  // ends at the terminator
-        return reinterpret_cast<char*>(d + w + k);
-      }
-      V::store(d + w, y);
-      d += 2 * w;
-      s += 2 * w;
-    } else {
-      for (size_t i = 0; i < w; i++) {
-        if ((*d = *s) == 0) return reinterpret_cast<char*>(d);
-        d++;
-        s++;
+    // Singly up to a boundary of four blocks, then four at a time.
+    if ((reinterpret_cast<uintptr_t>(s) & (4 * w - 1)) == 0) {
+      auto x0 = V::load_aligned(s), x1 = V::load_aligned(s + w);
+      auto x2 = V::load_aligned(s + 2 * w), x3 = V::load_aligned(s + 3 * w);
+      if (!V::mask(V::eq(V::min(V::min(x0, x1), V::min(x2, x3)), z))) {
+        V::store(d, x0);
+        V::store(d + w, x1);
+        V::store(d + 2 * w, x2);
+        V::store(d + 3 * w, x3);
+        s += 4 * w;
+        d += 4 * w;
+        continue;
       }
     }
+    auto x = V::load_aligned(s);
+    uint32_t m = V::mask(V::eq(x, z));
+    if (m) {
+      size_t j = ctz(m);
+      V::store(d + j + 1 - w, V::load(s + j + 1 - w));
+      return reinterpret_cast<char*>(d + j);
+    }
+    V::store(d, x);
+    s += w;
+    d += w;
   }
 }
 
