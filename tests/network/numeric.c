@@ -213,6 +213,18 @@ int main(void) {
       CHECK(h->h_addr_list[0] && !memcmp(h->h_addr_list[0], "\x7f\0\0\1", 4));
       CHECK_STR(h->h_name, "localhost");
     }
+    struct hostent he, *hr;
+    char small[24], big[512];
+    int herr = 0;
+    CHECK_INT(gethostbyname_r("localhost", &he, small, sizeof small, &hr, &herr), ERANGE);
+    CHECK(hr == NULL);
+    CHECK_INT(gethostbyname_r("localhost", &he, big, sizeof big, &hr, &herr), 0);
+    CHECK(hr == &he && !strcmp(he.h_name, "localhost") && he.h_aliases[1] == NULL);
+    /* Without an IPv6 line for localhost the answer is NO_DATA, and no
+     * DNS query is made. */
+    CHECK_INT(gethostbyname2_r("localhost", AF_INET6, &he, big, sizeof big, &hr, &herr), 0);
+    if (hr) CHECK_INT(he.h_length, 16);
+    else CHECK_INT(herr, NO_DATA);
     sin.sin_addr.s_addr = htonl(0x7f000001);
     CHECK_INT(getnameinfo((struct sockaddr *)&sin, sizeof sin, host, sizeof host, NULL, 0, NI_NAMEREQD), 0);
     CHECK_STR(host, "localhost");
