@@ -195,6 +195,23 @@ int main(void) {
   CHECK_STR(gai_strerror(5), "Unknown error");
   CHECK_STR(hstrerror(NO_DATA), "Address not available");
 
+  /* herror writes "s: text" to stderr. */
+  int pfd[2], saved = dup(2);
+  CHECK_INT(pipe(pfd), 0);
+  dup2(pfd[1], 2);
+  h_errno = HOST_NOT_FOUND;
+  herror("lookup");
+  h_errno = TRY_AGAIN;
+  herror(NULL);
+  dup2(saved, 2);
+  close(saved);
+  close(pfd[1]);
+  char said[128];
+  long got = read(pfd[0], said, sizeof said - 1);
+  close(pfd[0]);
+  said[got > 0 ? got : 0] = 0;
+  CHECK_STR(said, "lookup: Host not found\nTry again\n");
+
   /* localhost through /etc/hosts (its lines are what the machine has). */
   if (hosts_has_localhost()) {
     memset(&hints, 0, sizeof hints);
