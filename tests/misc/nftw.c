@@ -5,6 +5,7 @@
 #include <ftw.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -75,7 +76,46 @@ static int before(const char *a, const char *b) {
 
 static void reset(void) { nseen = 0; stop_at_type = -1; }
 
+/* Unreadable and unsearchable directories, as an unprivileged user: a
+ * directory without read permission is FTW_DNR and not entered, an entry
+ * of a directory without search permission is FTW_NS. */
+static int permissions(void) {
+  char tmpl[] = "/tmp/tarn-nftw-perm-XXXXXX";
+  if (!mkdtemp(tmpl)) return 77;
+  char cmd[256];
+  snprintf(cmd, sizeof cmd,
+           "cd %s && mkdir -p p/noread p/nosearch && : > p/noread/f && : > p/nosearch/g &&"
+           " chmod 300 p/noread && chmod 600 p/nosearch", tmpl);
+  CHECK_INT(system(cmd), 0);
+  snprintf(cmd, sizeof cmd, "%s/p", tmpl);
+  prefix = strlen(cmd);
+  for (int depth = 0; depth < 2; depth++) {
+    reset();
+    CHECK_INT(nftw(cmd, record, 10, FTW_PHYS | (depth ? FTW_DEPTH : 0)), 0);
+    static const struct want want[] = {
+        {".", FTW_D, 0}, {"noread", FTW_DNR, 1}, {"nosearch", FTW_D, 1}, {"nosearch/g", FTW_NS, 2},
+    };
+    struct want w[4];
+    memcpy(w, want, sizeof w);
+    if (depth) w[0].type = w[2].type = FTW_DP;
+    expect(depth ? "permissions, depth" : "permissions", w, 4);
+  }
+  snprintf(cmd, sizeof cmd, "chmod -R 700 %s; rm -rf %s", tmpl, tmpl);
+  CHECK_INT(system(cmd), 0);
+  return check_finish();
+}
+
 int main(void) {
+  /* As root, the permission cases run in a child that gives up root. */
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    _exit(permissions());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  CHECK(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 77));
+
   char tmpl[] = "/tmp/tarn-nftw-XXXXXX";
   if (!mkdtemp(tmpl)) CHECK_SKIP("no temporary directory");
   CHECK_INT(chdir(tmpl), 0);
