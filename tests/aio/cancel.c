@@ -2,6 +2,7 @@
 #include <aio.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <time.h>
@@ -14,6 +15,22 @@ static void setup(struct aiocb *cb, int fd, void *buf, size_t n) {
   cb->aio_buf = buf;
   cb->aio_nbytes = n;
   cb->aio_sigevent.sigev_notify = SIGEV_NONE;
+}
+
+static void on_usr1(int sig) { (void)sig; }
+
+static const struct aiocb *pending_list[1];
+
+static void *suspender(void *arg) {
+  (void)arg;
+  aio_suspend(pending_list, 1, NULL);
+  return (void *)1;
+}
+
+static void *interrupter(void *arg) {
+  usleep(20000);
+  pthread_kill(*(pthread_t *)arg, SIGUSR1);
+  return NULL;
 }
 
 int main(void) {
@@ -92,6 +109,30 @@ int main(void) {
   CHECK_INT(write(q[1], "z", 1), -1);
   CHECK_INT(errno, EPIPE);
   close(q[1]);
+
+  /* aio_suspend is interrupted by a handled signal and is a cancellation
+   * point. */
+  setup(&r[0], p[0], b[0], 4);
+  CHECK_INT(aio_read(&r[0]), 0);
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_usr1;
+  CHECK_INT(sigaction(SIGUSR1, &sa, NULL), 0);
+  pthread_t self = pthread_self(), t;
+  CHECK_INT(pthread_create(&t, NULL, interrupter, &self), 0);
+  pending_list[0] = &r[0];
+  errno = 0;
+  CHECK_INT(aio_suspend(pending_list, 1, NULL), -1);
+  CHECK_INT(errno, EINTR);
+  pthread_join(t, NULL);
+  CHECK_INT(pthread_create(&t, NULL, suspender, NULL), 0);
+  usleep(20000);
+  CHECK_INT(pthread_cancel(t), 0);
+  void *ret = NULL;
+  CHECK_INT(pthread_join(t, &ret), 0);
+  CHECK(ret == PTHREAD_CANCELED);
+  CHECK_INT(aio_error(&r[0]), EINPROGRESS);
+  CHECK_INT(aio_cancel(p[0], NULL), AIO_CANCELED);
 
   /* Many cancellations in a row leave no queue behind. */
   for (int round = 0; round < 50; round++) {

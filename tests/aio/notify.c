@@ -88,6 +88,21 @@ int main(void) {
     pthread_attr_destroy(&attr);
   }
 
+  /* Identity changes reach every thread, the workers included, so they
+   * must not hang on a worker blocked in a read. */
+  char pending_buf[1];
+  struct aiocb pending;
+  memset(&pending, 0, sizeof pending);
+  pending.aio_fildes = p[0];
+  pending.aio_buf = pending_buf;
+  pending.aio_nbytes = 1;
+  pending.aio_sigevent.sigev_notify = SIGEV_NONE;
+  CHECK_INT(aio_read(&pending), 0);
+  alarm(10);
+  CHECK_INT(setgid(getgid()), 0);
+  alarm(0);
+  CHECK_INT(aio_cancel(p[0], &pending), AIO_CANCELED);
+
   /* A failing request notifies too. */
   struct aiocb f;
   memset(&f, 0, sizeof f);
