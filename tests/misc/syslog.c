@@ -4,12 +4,14 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <syslog.h>
 #include <time.h>
@@ -81,6 +83,19 @@ static void capture_stderr(void (*f)(void), char *out, size_t size) {
   long n = read(p[0], out, size - 1);
   out[n > 0 ? n : 0] = 0;
   close(p[0]);
+}
+
+static volatile int thread_sent;
+
+/* Logs until cancelled; each syslog call runs to its end first. */
+static void *flood(void *arg) {
+  (void)arg;
+  for (;;) {
+    syslog(LOG_INFO, "%0900d", thread_sent);
+    thread_sent++;
+    pthread_testcancel();
+  }
+  return NULL;
 }
 
 static void log_perror(void) { syslog(LOG_ERR, "also on %s", "stderr"); }
@@ -179,6 +194,30 @@ int main(void) {
   start_daemon();
   syslog(LOG_INFO, "after restart");
   expect(LOG_LOCAL3 | LOG_INFO, "tester: after restart\n", t0);
+
+  /* A thread cancelled while its send blocks on a full daemon queue
+   * finishes the message, leaves the lock free and ends at its next
+   * cancellation point. */
+  pthread_t t;
+  thread_sent = 0;
+  CHECK_INT(pthread_create(&t, NULL, flood, NULL), 0);
+  struct timespec pause = {0, 200 * 1000 * 1000};
+  nanosleep(&pause, NULL);
+  CHECK_INT(pthread_cancel(t), 0);
+  nanosleep(&pause, NULL);
+  struct timeval wait = {0, 300 * 1000};
+  setsockopt(daemon_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  int received = 0;
+  while (recv(daemon_fd, buf, sizeof buf, 0) > 0) received++;
+  void *result = NULL;
+  CHECK_INT(pthread_join(t, &result), 0);
+  CHECK(result == PTHREAD_CANCELED);
+  CHECK(received > 0);
+  CHECK_INT(received, thread_sent);
+  syslog(LOG_INFO, "lock free");
+  n = recv(daemon_fd, buf, sizeof buf - 1, 0);
+  buf[n > 0 ? n : 0] = 0;
+  CHECK_STR(after_stamp(buf, LOG_LOCAL3 | LOG_INFO, t0), "tester: lock free\n");
 
   /* No identity: the program's name; facility 0 keeps the default. */
   closelog();
