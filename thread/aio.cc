@@ -348,12 +348,17 @@ int submit(aiocb* cb, int op) {
 // number.
 void aio_close_routine(int fd) {
   if (!atomic_load(&aio_fd_count) || fd < 0) return;
+  pthread_rwlock_rdlock(&aio_map_lock);
+  aio_queue** slot = map_slot(fd, false);
+  bool queued = slot && *slot;
+  pthread_rwlock_unlock(&aio_map_lock);
+  if (!queued) return;
   int saved_errno = errno;
   aio_cancel(fd, nullptr);
   unsigned long saved;
   block_signals(application_signal_mask, &saved);
   pthread_rwlock_wrlock(&aio_map_lock);
-  aio_queue** slot = map_slot(fd, false);
+  slot = map_slot(fd, false);
   if (slot && *slot) {
     aio_queue* q = *slot;
     pthread_mutex_lock(&q->queue_lock);
@@ -600,7 +605,10 @@ extern "C" int lio_listio(int mode, aiocb* const list[], int n, sigevent* sev) {
     if (s) s->list[s->n++] = cb;
   }
   if (mode == LIO_WAIT) {
-    int r = wait_all(s->list, s->n);
+    int r;
+    pthread_cleanup_push(free, s);  // aio_suspend is a cancellation point
+    r = wait_all(s->list, s->n);
+    pthread_cleanup_pop(0);
     int e = errno;
     free(s);
     errno = e;
