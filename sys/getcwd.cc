@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "runtime/syscall.h"
 
@@ -32,4 +33,13 @@ extern "C" char* getcwd(char* buf, size_t size) noexcept {
   return copy;
 }
 
-extern "C" char* get_current_dir_name() noexcept { return getcwd(nullptr, 0); }
+// $PWD when it names the current directory (same device and inode as
+// "."), which keeps the user's view through symbolic links; else getcwd.
+extern "C" char* get_current_dir_name() noexcept {
+  const char* pwd = getenv("PWD");
+  if (pwd && pwd[0] == '/') {
+    struct stat a, b;
+    if (stat(pwd, &a) == 0 && stat(".", &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino) return strdup(pwd);
+  }
+  return getcwd(nullptr, 0);
+}
