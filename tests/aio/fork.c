@@ -3,6 +3,7 @@
 #include <aio.h>
 #include <errno.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "../check.h"
@@ -57,6 +58,25 @@ int main(void) {
     CHECK_INT(waitpid(pid, &status, 0), pid);
     CHECK_INT(status, 0);
   }
+  /* A child without room for another thread: submission fails with
+   * EAGAIN and leaves no queue behind. */
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit lim = {1, RLIM_INFINITY};
+    int bad = setrlimit(RLIMIT_AS, &lim) ? 1 : 0;
+    char c;
+    struct aiocb own;
+    setup(&own, q[0], &c, 1);
+    errno = 0;
+    if (aio_read(&own) != -1 || errno != EAGAIN) bad |= 2;
+    if (aio_error(&own) != EAGAIN || aio_return(&own) != -1) bad |= 4;
+    if (aio_cancel(q[0], NULL) != AIO_ALLDONE) bad |= 8;
+    _exit(bad);
+  }
+  int status = -1;
+  CHECK_INT(waitpid(pid, &status, 0), pid);
+  CHECK_INT(status, 0);
+
   /* The parent's requests are still pending and complete normally. */
   CHECK_INT(aio_error(&r[0]), EINPROGRESS);
   CHECK_INT(write(p[1], "12345678", 8), 8);
