@@ -17,8 +17,9 @@ namespace {
 enum token_kind { t_end, t_star, t_any, t_bracket, t_char, t_bad };
 
 struct token {
-  token_kind kind;
-  size_t len;     // bytes of pattern
+  uint8_t kind;   // a token_kind
+  uint32_t off;   // offset in the pattern
+  uint32_t len;   // bytes of pattern
   int32_t c;      // t_char: the character
 };
 
@@ -29,12 +30,12 @@ struct fn_context {
 
 // The token at p, reading at most m bytes.
 token pattern_token(const unsigned char* p, size_t m, const fn_context& cx) {
-  if (m == 0 || *p == 0) return token{t_end, 0, 0};
+  if (m == 0 || *p == 0) return token{t_end, 0, 0, 0};
   switch (*p) {
     case '*':
-      return token{t_star, 1, 0};
+      return token{t_star, 0, 1, 0};
     case '?':
-      return token{t_any, 1, 0};
+      return token{t_any, 0, 1, 0};
     case '[': {
       size_t k = 1;
       if (k < m && (p[k] == '!' || p[k] == '^')) k++;
@@ -51,22 +52,23 @@ token pattern_token(const unsigned char* p, size_t m, const fn_context& cx) {
         }
         k++;
       }
-      if (k < m && p[k] == ']') return token{t_bracket, k + 1, 0};
-      return token{t_char, 1, '['};
+      if (k < m && p[k] == ']') return token{t_bracket, 0, static_cast<uint32_t>(k + 1), 0};
+      return token{t_char, 0, 1, '['};
     }
     case '\\':
       if (!(cx.flags & FNM_NOESCAPE) && m > 1 && p[1]) {
         int32_t c;
         int n = decode_char(p + 1, cx.utf8, &c);
-        if (n < 0 || static_cast<size_t>(n) + 1 > m) return token{t_bad, 2, 0};
-        return token{t_char, static_cast<size_t>(n) + 1, c};
+        if (n < 0 || static_cast<size_t>(n) + 1 > m) return token{t_bad, 0, 2, 0};
+        return token{t_char, 0, static_cast<uint32_t>(n) + 1, c};
       }
-      return token{t_char, 1, '\\'};
+      return token{t_char, 0, 1, '\\'};
     default: {
+      if (*p < 0x80) return token{t_char, 0, 1, *p};
       int32_t c;
       int n = decode_char(p, cx.utf8, &c);
-      if (n < 0 || static_cast<size_t>(n) > m) return token{t_bad, 1, 0};
-      return token{t_char, static_cast<size_t>(n), c};
+      if (n < 0 || static_cast<size_t>(n) > m) return token{t_bad, 0, 1, 0};
+      return token{t_char, 0, static_cast<uint32_t>(n), c};
     }
   }
 }
@@ -111,7 +113,7 @@ bool bracket_match(const unsigned char* b, size_t len, int32_t c, int32_t c2, co
       }
     }
     int32_t lo;
-    int n = decode_char(b + i, cx.utf8, &lo);
+    int n = b[i] < 0x80 ? (lo = b[i], 1) : decode_char(b + i, cx.utf8, &lo);
     if (n < 0) return false;
     i += static_cast<size_t>(n);
     if (i + 1 < end && b[i] == '-') {
@@ -128,7 +130,7 @@ bool bracket_match(const unsigned char* b, size_t len, int32_t c, int32_t c2, co
 }
 
 // Whether one non-star token matches the character c.
-bool token_match(const token& t, const unsigned char* tp, int32_t c, const fn_context& cx) {
+bool token_match(const token& t, const unsigned char* pattern, int32_t c, const fn_context& cx) {
   if (c < 0) return false;  // an invalid byte of the string
   int32_t c2 = (cx.flags & FNM_CASEFOLD) ? other_case(c) : c;
   switch (t.kind) {
@@ -137,13 +139,17 @@ bool token_match(const token& t, const unsigned char* tp, int32_t c, const fn_co
     case t_char:
       return t.c == c || t.c == c2;
     case t_bracket:
-      return bracket_match(tp, t.len, c, c2, cx);
+      return bracket_match(pattern + t.off, t.len, c, c2, cx);
     default:
       return false;
   }
 }
 
 int32_t string_char(const unsigned char* s, size_t n, size_t* len, const fn_context& cx) {
+  if (*s < 0x80) {
+    *len = 1;
+    return *s;
+  }
   int32_t c;
   int k = decode_char(s, cx.utf8, &c);
   if (k < 0 || static_cast<size_t>(k) > n) {
@@ -154,88 +160,74 @@ int32_t string_char(const unsigned char* s, size_t n, size_t* len, const fn_cont
   return c;
 }
 
-// Matches the tokens of p[0..pn) (which hold no star) against s, one
-// character each; returns the bytes of s consumed, or -1.
-long match_run(const unsigned char* p, size_t pn, const unsigned char* s, size_t sn, const fn_context& cx) {
-  size_t i = 0, j = 0;
-  while (i < pn) {
-    token t = pattern_token(p + i, pn - i, cx);
-    if (t.kind == t_end) break;
+// Matches tokens t[0..n) (which hold no star) against s, one character
+// each; returns the bytes of s consumed, or -1.
+long match_run(const token* t, size_t n, const unsigned char* pattern, const unsigned char* s, size_t sn,
+               const fn_context& cx) {
+  size_t j = 0;
+  for (size_t i = 0; i < n; i++) {
     if (j >= sn) return -1;
     size_t len;
     int32_t c = string_char(s + j, sn - j, &len, cx);
-    if (!token_match(t, p + i, c, cx)) return -1;
-    i += t.len;
+    if (!token_match(t[i], pattern, c, cx)) return -1;
     j += len;
   }
   return static_cast<long>(j);
 }
 
-int fnmatch_core(const unsigned char* p, size_t pn, const unsigned char* s, size_t sn, const fn_context& cx) {
+// One segment (a path component, or the whole pattern): tokens t[0..n).
+int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const unsigned char* s, size_t sn,
+                 const fn_context& cx) {
   if ((cx.flags & FNM_PERIOD) && sn > 0 && s[0] == '.') {
-    token t = pattern_token(p, pn, cx);
-    if (t.kind != t_char || t.c != '.') return FNM_NOMATCH;
+    if (n == 0 || t[0].kind != t_char || t[0].c != '.') return FNM_NOMATCH;
   }
   // The prefix, up to the first star.
   size_t i = 0, j = 0;
-  for (;;) {
-    token t = pattern_token(p + i, pn - i, cx);
-    if (t.kind == t_end) return j == sn ? 0 : FNM_NOMATCH;
-    if (t.kind == t_star) break;
+  for (;; i++) {
+    if (i == n) return j == sn ? 0 : FNM_NOMATCH;
+    if (t[i].kind == t_star) break;
     if (j >= sn) return FNM_NOMATCH;
     size_t len;
     int32_t c = string_char(s + j, sn - j, &len, cx);
-    if (!token_match(t, p + i, c, cx)) return FNM_NOMATCH;
-    i += t.len;
+    if (!token_match(t[i], pattern, c, cx)) return FNM_NOMATCH;
     j += len;
   }
-  // The tail after the last star: count its tokens.
-  size_t last_star = i, tail_tokens = 0;
-  for (size_t k = i; k < pn;) {
-    token t = pattern_token(p + k, pn - k, cx);
-    if (t.kind == t_end) break;
-    if (t.kind == t_star) {
-      last_star = k;
-      tail_tokens = 0;
-    } else if (t.kind == t_bad) {
-      return FNM_NOMATCH;
-    } else {
-      tail_tokens++;
-    }
-    k += t.len;
+  // The tail after the last star.
+  size_t last_star = i;
+  for (size_t k = i; k < n; k++) {
+    if (t[k].kind == t_star) last_star = k;
+    else if (t[k].kind == t_bad) return FNM_NOMATCH;
   }
-  size_t tail_p = last_star + 1;
+  size_t tail_tokens = n - last_star - 1;
   // As many characters at the end of the string.
   size_t tail_s = sn;
   for (size_t k = 0; k < tail_tokens; k++) {
     if (tail_s <= j) return FNM_NOMATCH;
     size_t e = tail_s, q = e - 1;
-    if (cx.utf8) {
+    if (cx.utf8 && s[q] >= 0x80) {
       // Back over one whole character, or one byte of an invalid one.
       while (q > j && e - q < 4 && utf8_continuation(s[q])) q--;
       int32_t c;
-      int n = decode_char(s + q, true, &c);
-      if (n < 0 || q + static_cast<size_t>(n) != e) q = e - 1;
+      int m = decode_char(s + q, true, &c);
+      if (m < 0 || q + static_cast<size_t>(m) != e) q = e - 1;
     }
     tail_s = q;
   }
-  if (match_run(p + tail_p, pn - tail_p, s + tail_s, sn - tail_s, cx) != static_cast<long>(sn - tail_s))
+  if (match_run(t + last_star + 1, tail_tokens, pattern, s + tail_s, sn - tail_s, cx) !=
+      static_cast<long>(sn - tail_s))
     return FNM_NOMATCH;
-  // The segments between the first and the last star.
+  // The segments between the first and the last star, each at its
+  // leftmost place.
   size_t k = i + 1;
   while (k < last_star) {
     size_t seg_end = k;
-    while (seg_end < last_star) {
-      token t = pattern_token(p + seg_end, last_star - seg_end, cx);
-      if (t.kind == t_star || t.kind == t_end) break;
-      seg_end += t.len;
-    }
+    while (seg_end < last_star && t[seg_end].kind != t_star) seg_end++;
     if (seg_end > k) {
       bool placed = false;
       while (j <= tail_s) {
-        long n = match_run(p + k, seg_end - k, s + j, tail_s - j, cx);
-        if (n >= 0) {
-          j += static_cast<size_t>(n);
+        long m = match_run(t + k, seg_end - k, pattern, s + j, tail_s - j, cx);
+        if (m >= 0) {
+          j += static_cast<size_t>(m);
           placed = true;
           break;
         }
@@ -251,16 +243,31 @@ int fnmatch_core(const unsigned char* p, size_t pn, const unsigned char* s, size
   return 0;
 }
 
-// The next pattern component boundary: offset of a '/' token, or pn.
-size_t pattern_component_end(const unsigned char* p, size_t pn, const fn_context& cx) {
-  size_t i = 0;
-  while (i < pn) {
-    token t = pattern_token(p + i, pn - i, cx);
-    if (t.kind == t_end) return i;
-    if (t.kind == t_char && t.c == '/') return i;
-    i += t.len;
+int fnmatch_tokens(const token* t, size_t n, const unsigned char* p, const unsigned char* s, size_t sn,
+                   const fn_context& cx) {
+  const int flags = cx.flags;
+  if (!(flags & FNM_PATHNAME)) {
+    if (flags & FNM_LEADING_DIR) {
+      for (size_t k = 0; k < sn; k++)
+        if (s[k] == '/' && fnmatch_core(t, n, p, s, k, cx) == 0) return 0;
+    }
+    return fnmatch_core(t, n, p, s, sn, cx);
   }
-  return pn;
+  for (;;) {
+    size_t pe = 0;
+    while (pe < n && !(t[pe].kind == t_char && t[pe].c == '/')) pe++;
+    const unsigned char* slash = static_cast<const unsigned char*>(memchr(s, '/', sn));
+    size_t se = slash ? static_cast<size_t>(slash - s) : sn;
+    if (fnmatch_core(t, pe, p, s, se, cx)) return FNM_NOMATCH;
+    bool p_more = pe < n;
+    bool s_more = se < sn;
+    if (!p_more) return !s_more || (flags & FNM_LEADING_DIR) ? 0 : FNM_NOMATCH;
+    if (!s_more) return FNM_NOMATCH;
+    t += pe + 1;
+    n -= pe + 1;
+    s += se + 1;
+    sn -= se + 1;
+  }
 }
 
 }  // namespace
@@ -272,27 +279,25 @@ extern "C" int fnmatch(const char* pattern, const char* string, int flags) noexc
   const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern);
   const unsigned char* s = reinterpret_cast<const unsigned char*>(string);
   size_t pn = strlen(pattern), sn = strlen(string);
-  if (!(flags & FNM_PATHNAME)) {
-    if (flags & FNM_LEADING_DIR) {
-      for (size_t k = 0; k < sn; k++)
-        if (s[k] == '/' && fnmatch_core(p, pn, s, k, cx) == 0) return 0;
-    }
-    return fnmatch_core(p, pn, s, sn, cx);
+  // The pattern is split into tokens once; long patterns take their
+  // token array from the heap.
+  token local[128];
+  token* t = local;
+  size_t cap = sizeof local / sizeof local[0];
+  if (pn > cap) {
+    t = static_cast<token*>(malloc(sizeof(token) * pn));
+    if (t == nullptr) return FNM_NOMATCH;
+    cap = pn;
   }
-  for (;;) {
-    size_t pe = pattern_component_end(p, pn, cx);
-    const unsigned char* slash = static_cast<const unsigned char*>(memchr(s, '/', sn));
-    size_t se = slash ? static_cast<size_t>(slash - s) : sn;
-    if (fnmatch_core(p, pe, s, se, cx)) return FNM_NOMATCH;
-    bool p_more = pe < pn;
-    bool s_more = se < sn;
-    if (!p_more) return !s_more || (flags & FNM_LEADING_DIR) ? 0 : FNM_NOMATCH;
-    if (!s_more) return FNM_NOMATCH;
-    // Skip the separators: the pattern's '/' token and the string's '/'.
-    token t = pattern_token(p + pe, pn - pe, cx);
-    p += pe + t.len;
-    pn -= pe + t.len;
-    s += se + 1;
-    sn -= se + 1;
+  size_t n = 0;
+  for (size_t i = 0; i < pn;) {
+    token k = pattern_token(p + i, pn - i, cx);
+    if (k.kind == t_end) break;
+    k.off = static_cast<uint32_t>(i);
+    t[n++] = k;
+    i += k.len;
   }
+  int r = fnmatch_tokens(t, n, p, s, sn, cx);
+  if (t != local) free(t);
+  return r;
 }

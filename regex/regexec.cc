@@ -228,11 +228,27 @@ int match_parallel(const nfa* a, const subject& in, bool track, long* out_tags, 
           if ((t->assertions & assert_position_mask) && !position_ok(t->assertions, p, prev, nc, in)) continue;
           if ((t->assertions & (assert_class | assert_negclass)) && !classes_ok(t, c, in)) continue;
         }
-        if (nt) {
-          for (int32_t k = 0; k < nt; k++) tmp[k] = r.tags[k];
-          set_tags(tmp, t->tags, p);
+        const int32_t y = t->target;
+        if (reached_at[y] != p) {
+          // A state not reached yet at p: build its vector in place.
+          reached_at[y] = p;
+          reach_entry& e = next[nnext];
+          e.state = y;
+          e.tags = next_vecs + static_cast<size_t>(nnext) * ntags;
+          nnext++;
+          for (int32_t k = 0; k < nt; k++) e.tags[k] = r.tags[k];
+          if (nt) set_tags(e.tags, t->tags, p);
+          reached_vec[y] = e.tags;
+          if (y == final_state && (match_end < 0 || nt == 0 || best[0] >= e.tags[0])) {
+            match_end = p;
+            for (int32_t k = 0; k < nt; k++) best[k] = e.tags[k];
+          }
+          continue;
         }
-        enter(next, nnext, next_vecs, t->target, tmp);
+        if (nt == 0) continue;
+        for (int32_t k = 0; k < nt; k++) tmp[k] = r.tags[k];
+        set_tags(tmp, t->tags, p);
+        enter(next, nnext, next_vecs, y, tmp);
       }
     }
     reach_entry* sw = cur;
