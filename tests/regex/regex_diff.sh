@@ -2,8 +2,8 @@
 # regcomp/regexec and fnmatch against the host C library on generated
 # patterns (see regex_diff.c for what is left out and why).
 set -e
-gcc -O2 -w -o host_diff "$TEST_DIR/regex_diff.c"
-"$CC" -O2 -o tarn_diff "$TEST_DIR/regex_diff.c"
+gcc -O2 -w -o host_diff "$TEST_DIR/generators/regex_diff.c"
+"$CC" -O2 -o tarn_diff "$TEST_DIR/generators/regex_diff.c"
 ./host_diff > host.txt
 ./tarn_diff > tarn.txt
 

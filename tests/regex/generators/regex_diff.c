@@ -1,6 +1,6 @@
 /* Generated patterns and subjects for regcomp/regexec and fnmatch, with
  * one line of results each.  Built once against tarn and once against the
- * host C library by regex_diff.sh, which compares the two outputs.
+ * host C library by regex_diff.sh (one level up), which compares the two outputs.
  *
  * Left out on purpose, because tarn's answer is defined differently:
  *  - extended-syntax \1 (tarn: the digit; the host: a back reference);
