@@ -237,9 +237,12 @@ void complete(void* p) {
   deliver(sev);
 }
 
+// An appending write waits for older writes and synchronisations (not for
+// reads: on a socket an older read may wait for the peer's answer to this
+// very write); a synchronisation waits for everything older.
 bool older_running(const aio_request* req) {
   for (const aio_request* r = req->older; r; r = r->older)
-    if (r->running) return true;
+    if (r->running && (r->op != 0 || req->op != 1)) return true;
   return false;
 }
 
@@ -283,7 +286,7 @@ void* worker_main(void* p) {
     pthread_mutex_unlock(&q->queue_lock);
     r = pwrite(fd, buf, n, offset);
   } else {
-    // Appending writes and synchronisation wait for every older request.
+    // Appending writes and synchronisation wait for older requests.
     req.holds_lock = 1;
     while (older_running(&req)) pthread_cond_wait(&q->queue_cond, &q->queue_lock);
     req.holds_lock = 0;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 #include "../check.h"
@@ -159,6 +160,32 @@ int main(void) {
   CHECK_INT(aio_error(&pr), 0);
   CHECK_INT(aio_return(&pr), 0);
   close(p[0]);
+
+  /* On a socket a write does not wait behind a pending read of the same
+   * descriptor: the answer the read waits for may depend on it. */
+  int sv[2];
+  CHECK_INT(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  char answer[4] = {0};
+  struct aiocb sr, sw;
+  memset(&sr, 0, sizeof sr);
+  sr.aio_fildes = sv[0];
+  sr.aio_buf = answer;
+  sr.aio_nbytes = 3;
+  sr.aio_sigevent.sigev_notify = SIGEV_NONE;
+  sw = sr;
+  sw.aio_buf = "ask";
+  CHECK_INT(aio_read(&sr), 0);
+  CHECK_INT(aio_write(&sw), 0);
+  char question[4] = {0};
+  CHECK_INT(read(sv[1], question, 3), 3);
+  CHECK_STR(question, "ask");
+  CHECK_INT(write(sv[1], "yes", 3), 3);
+  wait_done(&sr);
+  wait_done(&sw);
+  CHECK_STR(answer, "yes");
+  CHECK_INT(aio_return(&sw), 3);
+  close(sv[0]);
+  close(sv[1]);
 
   /* Submission on a closed descriptor fails at once (close took the
    * descriptor's queue away, so the descriptor is checked). */
