@@ -12,6 +12,28 @@ namespace tarn {
 
 constinit heap_state_record heap_state = {};
 constinit volatile int heap_lock = 0;
+
+namespace {
+constexpr int futex_wait_private = 128;
+constexpr int futex_wake_private = 129;
+// Pauses a thread spends watching a taken heap lock before it sleeps: a
+// few microseconds, several times the longest usual critical section.
+constexpr int heap_lock_spins = 200;
+}  // namespace
+
+// The first compare-and-swap found the lock taken: spin while it stays
+// taken, then sleep with the lock marked as having sleepers.
+void heap_lock_contended() {
+  for (int k = 0; k < heap_lock_spins; k++) {
+    spin_pause();
+    if (atomic_load_relaxed(&heap_lock) == 0 && atomic_cas(&heap_lock, 0, heap_lock_held) == 0) return;
+  }
+  while (atomic_swap(&heap_lock, heap_lock_sleepers) != 0)
+    sys(SYS_futex, &heap_lock, futex_wait_private, heap_lock_sleepers, nullptr);
+}
+
+void heap_lock_wake() { sys(SYS_futex, &heap_lock, futex_wake_private, 1); }
+
 constinit char malloc_replaced = 0;
 constinit char aligned_alloc_replaced = 0;
 
@@ -534,13 +556,13 @@ void adopt_gap(uintptr_t start, uintptr_t end) {
   memset(reinterpret_cast<void*>(start), 0, end - start);
   start = (start + unit - 1) & ~(unit - 1);
   end &= ~(unit - 1);
-  lock_guard hold(&heap_lock);
+  heap_lock_take();
   for (int c = class_count - 1; c >= 3; c -= 4) {
     if (end <= start) break;
     size_t need = unit * size_class_units[c] + unit;
     if (end - start < need) continue;
     group_meta* m = grab_meta();
-    if (!m) return;
+    if (!m) break;
     auto base = reinterpret_cast<slot_group*>(start);
     base->owner = m;
     base->stride_units = size_class_units[c];
@@ -558,12 +580,71 @@ void adopt_gap(uintptr_t start, uintptr_t end) {
     ring_append(&heap_state.current_group[c], m);
     start += need;
   }
+  heap_lock_give();
+}
+
+thread_heap_cache* cache_attach() {
+  thread_descriptor* self = current_thread();
+  int tid = static_cast<int>(sys(SYS_gettid));
+  long pid = sys(SYS_getpid);
+  heap_lock_take();
+  // A cache given up, or one whose owner has ended (the tid is ours now,
+  // or no thread has it).
+  thread_heap_cache* tc = heap_state.caches;
+  for (; tc; tc = tc->next) {
+    int owner = tc->owner_tid;
+    if (owner == 0 || owner == tid || sys(SYS_tgkill, pid, owner, 0) == -ESRCH) break;
+  }
+  if (!tc) {
+    long r = sys(SYS_mmap, nullptr, page, prot_read_write, map_private_anonymous, -1, 0);
+    if (is_error_result(r)) {
+      heap_lock_give();
+      return nullptr;
+    }
+    tc = reinterpret_cast<thread_heap_cache*>(r);
+    tc->next = heap_state.caches;
+    heap_state.caches = tc;
+  }
+  tc->owner_tid = tid;
+  heap_state.caches_used = true;
+  self->heap_cache = tc;
+  heap_lock_give();
+  return tc;
+}
+
+void flush_caches() {
+  heap_state.caches_used = false;
+  for (thread_heap_cache* tc = heap_state.caches; tc; tc = tc->next) {
+    for (unsigned c = 0; c < cache_classes; c++) {
+      heap_check(tc->count[c] <= cache_depth);
+      while (unsigned k = tc->count[c]) {
+        uint64_t e = tc->entries[c][k - 1];
+        tc->count[c] = static_cast<uint8_t>(k - 1);
+        auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
+        int i = static_cast<int>((e >> 48) & 31);
+        heap_check(meta_page_valid(m) && m->class_index == c && i <= static_cast<int>(m->top_index));
+        heap_check(((m->ready_slots | m->returned_slots) & (1u << i)) == 0);
+        return_slot(m, i, e >> 56);
+      }
+    }
+    tc->owner_tid = 0;
+  }
+  current_thread()->heap_cache = nullptr;
 }
 
 void heap_fork_hook(int phase) {
-  if (phase < 0) internal_lock(&heap_lock);
-  else if (phase == 0) internal_unlock(&heap_lock);
-  else heap_lock = 0;
+  if (phase < 0) {
+    heap_lock_take();
+  } else if (phase == 0) {
+    heap_lock_give();
+  } else {
+    heap_lock = 0;
+    // Only the forking thread lives on; the others' caches wait for the
+    // first flush.
+    thread_heap_cache* own = static_cast<thread_heap_cache*>(current_thread()->heap_cache);
+    for (thread_heap_cache* tc = heap_state.caches; tc; tc = tc->next)
+      tc->owner_tid = tc == own ? static_cast<int>(sys(SYS_gettid)) : 0;
+  }
 }
 
 }  // namespace tarn

@@ -88,6 +88,25 @@ struct alignas(64) recent_slots {
   uint64_t entries[recent_depth];
 };
 
+// A thread's cache of freed slots, used only while the process has threads.
+// A cached slot stays in use as far as its group's masks go (its bits are
+// clear in both), so its group cannot empty or go away while it waits; its
+// tag reads as freed, and the byte past its last request is spoiled so that
+// a tag put back fails the tail check.  Only the owning thread touches the
+// entries; the list and the owners change under heap_lock.  A cache whose
+// owner has ended is taken over, entries and all, by the next thread that
+// needs one, and every cache is emptied into its groups once the process is
+// single-threaded again.
+inline constexpr unsigned cache_classes = 24;  // classes of up to 2032 bytes
+inline constexpr unsigned cache_depth = 16;
+struct thread_heap_cache {
+  thread_heap_cache* next;
+  int owner_tid;  // 0: free to take over
+  uint8_t count[cache_classes];
+  uint64_t entries[cache_classes][cache_depth];  // recent_entry form
+};
+static_assert(sizeof(thread_heap_cache) <= page);
+
 struct heap_state_record {
   uint64_t check_value;
   bool check_ready;
@@ -109,20 +128,35 @@ struct heap_state_record {
   group_meta* kept_empty[class_count];  // an emptied nested group kept
   uint8_t recent_count[class_count];
   recent_slots recent[class_count];
+  thread_heap_cache* caches;
+  bool caches_used;  // some cache may hold slots
 };
 
 extern heap_state_record heap_state;
 extern volatile int heap_lock;
 
-void internal_lock(volatile int* l);
-void internal_unlock(volatile int* l);
+// The heap lock: 0 free, heap_lock_held taken, heap_lock_sleepers taken
+// while another thread may sleep on it (both negative, as the tests below
+// and the fork hook expect).  Its critical sections are short, so a thread
+// that finds it taken spins a while before it sleeps, and the holder wakes
+// a thread only when one may be asleep.
+inline constexpr int heap_lock_held = -0x7fffffff;      // INT_MIN + 1
+inline constexpr int heap_lock_sleepers = -0x7ffffffe;  // INT_MIN + 2
+void heap_lock_contended();
+void heap_lock_wake();
 
-// The heap lock, with the single-threaded case decided inline.
+// The heap lock, with the single-threaded case decided inline.  A
+// negative lock mode (the last extra thread is ending) is cleared by the
+// first take after it, as the other internal locks do.
 inline void heap_lock_take() {
-  if (runtime_state.lock_mode) internal_lock(&heap_lock);
+  signed char mode = runtime_state.lock_mode;
+  if (!mode) return;
+  if (__builtin_expect(atomic_cas(&heap_lock, 0, heap_lock_held) != 0, 0)) heap_lock_contended();
+  if (mode < 0) runtime_state.lock_mode = 0;
 }
 inline void heap_lock_give() {
-  if (heap_lock < 0) internal_unlock(&heap_lock);
+  if (heap_lock >= 0) return;
+  if (__builtin_expect(atomic_swap(&heap_lock, 0) != heap_lock_held, 0)) heap_lock_wake();
 }
 // No other thread can touch the masks: plain stores will do.
 inline bool heap_single_threaded() { return runtime_state.lock_mode == 0; }
@@ -400,6 +434,18 @@ struct unmap_request {
   void* base;
   size_t length;
 };
+
+// Record address and slot index of an entry.
+inline constexpr uint64_t entry_slot_mask = (uint64_t{1} << 53) - 1;
+
+// Thread caches (alloc/heap.cc).  cache_attach gives the calling thread a
+// cache (null when no page can be had); flush_caches, single-threaded
+// only, puts every cached slot back into its group.
+thread_heap_cache* cache_attach();
+void flush_caches();
+// Puts slot `i` of `m`, already checked and tagged as freed, back into its
+// group's masks.
+void return_slot(group_meta* m, int i, size_t next_off);
 
 // Heap core (alloc/heap.cc); everything runs under heap_lock.
 int grab_slot(int c, size_t n, group_meta** meta);

@@ -58,9 +58,28 @@ bool use_coarser_class(int c) {
 // Everything beyond the common single-threaded case: the lock, stale
 // recent-slot hints, the current group's ready slots and new groups.
 [[gnu::noinline]] void* allocate_slow(size_t n, int c) {
-  heap_lock_take();
   group_meta* m;
   int i;
+  if (!heap_single_threaded()) {
+    auto tc = static_cast<thread_heap_cache*>(current_thread()->heap_cache);
+    if (__builtin_expect(!tc, 0)) tc = cache_attach();
+    unsigned k;
+    if (tc && static_cast<unsigned>(c) < cache_classes && (k = tc->count[c]) != 0) {
+      uint64_t e = tc->entries[c][k - 1];
+      tc->count[c] = static_cast<uint8_t>(k - 1);
+      m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
+      i = static_cast<int>((e >> 48) & 31);
+      size_t off = e >> 56;
+      size_t stride = unit * size_class_units[c];
+      // The slot is still ours and its block still reads as freed.
+      heap_check(m->class_index == static_cast<unsigned>(c) && i <= static_cast<int>(m->top_index));
+      heap_check(((atomic_load_relaxed(&m->ready_slots) | atomic_load_relaxed(&m->returned_slots)) & (1u << i)) == 0);
+      heap_check(off >= 1 && tag_index(first_slot(m) + stride * static_cast<size_t>(i) + unit * (off - 1)) == freed_index);
+      return place_at<false>(m, i, n, off, stride);
+    }
+  }
+  heap_lock_take();
+  if (__builtin_expect(heap_state.caches_used, 0) && heap_single_threaded()) flush_caches();
   if (uint64_t e = heap_single_threaded() ? take_recent(c) : 0) {
     heap_lock_give();
     m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
@@ -90,10 +109,33 @@ bool use_coarser_class(int c) {
   int i;
   group_meta* m = locate_meta(p, &i);
   unsigned char* end = slot_end(m, i);
-  payload_size(p, end);
+  size_t size = payload_size(p, end);
   size_t next_off = static_cast<size_t>(p - (end + 4 - slot_stride(m))) / unit + 1;
   tag_index(p) = freed_index;
   set_tag_offset(p, 0);
+  if (!heap_single_threaded()) {
+    unsigned c = m->class_index;
+    auto tc = static_cast<thread_heap_cache*>(current_thread()->heap_cache);
+    if (tc && c < cache_classes && !(m->top_index == 0 && m->map_pages)) {
+      unsigned k = tc->count[c];
+      if (k < cache_depth) {
+        uint64_t e = recent_entry(m, static_cast<unsigned>(i), next_off);
+        // A second free of a cached block whose tag was put back.
+        for (unsigned j = 0; j < k; j++) heap_check(((tc->entries[c][j] ^ e) & entry_slot_mask) != 0);
+        if (p + size < end) p[size] = 0x5a;
+        tc->entries[c][k] = e;
+        compiler_barrier();
+        tc->count[c] = static_cast<uint8_t>(k + 1);
+        return;
+      }
+    }
+  }
+  return_slot(m, i, next_off);
+}
+
+}  // namespace
+
+void return_slot(group_meta* m, int i, size_t next_off) {
   uint32_t self = 1u << i;
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << m->top_index) - 1);
   if (heap_single_threaded()) {
@@ -119,6 +161,8 @@ bool use_coarser_class(int c) {
   heap_lock_give();
   give_back(r);
 }
+
+namespace {
 
 // The locked part of a free whose group fills or empties, off the fast
 // path so that every call there is a tail call.

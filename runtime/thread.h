@@ -42,6 +42,7 @@ struct thread_descriptor {
   volatile int tid_lock;
   char* dl_error_text;
   void* held_stream_locks;
+  void* heap_cache;                 // the allocator's per-thread cache
 };
 
 static_assert(offsetof(thread_descriptor, self_ptr) == 0);
