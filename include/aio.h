@@ -30,8 +30,8 @@ struct aiocb {
   struct sigevent aio_sigevent;
   void *__reserved_pointer;
   int __reserved_int[2];
-  volatile int __aio_state;
-  ssize_t __aio_result;
+  volatile int aio_state;
+  ssize_t aio_result;
   off_t aio_offset;
   char __reserved_tail[32];
 };

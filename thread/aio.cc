@@ -24,8 +24,8 @@
 #include "sys/descriptor.h"
 
 static_assert(offsetof(aiocb, aio_sigevent) == 32);
-static_assert(offsetof(aiocb, __aio_state) == 112);
-static_assert(offsetof(aiocb, __aio_result) == 120);
+static_assert(offsetof(aiocb, aio_state) == 112);
+static_assert(offsetof(aiocb, aio_result) == 120);
 static_assert(offsetof(aiocb, aio_offset) == 128);
 static_assert(sizeof(aiocb) == 168);
 
@@ -215,11 +215,11 @@ void complete(void* p) {
   aiocb* cb = req->cb;
   aio_queue* q = req->queue;
   sigevent sev = cb->aio_sigevent;
-  cb->__aio_result = req->result;
+  cb->aio_result = req->result;
   atomic_swap(&req->running, 0);
-  int old = atomic_swap(&cb->__aio_state, req->error);
+  int old = atomic_swap(&cb->aio_state, req->error);
   // From here on the caller may reuse the control block.
-  if (old != EINPROGRESS) futex_wake(&cb->__aio_state, INT_MAX, true);
+  if (old != EINPROGRESS) futex_wake(&cb->aio_state, INT_MAX, true);
   if (atomic_load(&aio_wakeup_word)) {
     atomic_store(&aio_wakeup_word, 0);
     futex_wake(&aio_wakeup_word, INT_MAX, true);
@@ -305,8 +305,8 @@ int submit(aiocb* cb, int op) {
   aio_queue* q = aio_get_queue(cb->aio_fildes, true);
   if (!q) {
     if (errno != EBADF) errno = EAGAIN;
-    cb->__aio_result = -1;
-    cb->__aio_state = errno;
+    cb->aio_result = -1;
+    cb->aio_state = errno;
     return -1;
   }
   q->queue_refs++;
@@ -328,14 +328,14 @@ int submit(aiocb* cb, int op) {
   start_record start = {cb, q, op, 0};
   unsigned long saved;
   block_signals(application_signal_mask, &saved);
-  cb->__aio_state = EINPROGRESS;
+  cb->aio_state = EINPROGRESS;
   pthread_t t;
   int e = pthread_create(&t, &attr, worker_main, &start);
   if (e) {
     pthread_mutex_lock(&q->queue_lock);
     release_queue(q);
-    cb->__aio_result = -1;
-    cb->__aio_state = EAGAIN;
+    cb->aio_result = -1;
+    cb->aio_state = EAGAIN;
     restore_signals(&saved);
     errno = EAGAIN;
     return -1;
@@ -377,7 +377,7 @@ void aio_close_routine(int fd) {
 
 bool complete_in(const aiocb* const list[], int n) {
   for (int i = 0; i < n; i++)
-    if (list[i] && (atomic_load(&list[i]->__aio_state) & ~suspend_waiter_bit) != EINPROGRESS) return true;
+    if (list[i] && (atomic_load(&list[i]->aio_state) & ~suspend_waiter_bit) != EINPROGRESS) return true;
   return false;
 }
 
@@ -470,10 +470,10 @@ extern "C" int aio_fsync(int op, aiocb* cb) noexcept {
 
 extern "C" int aio_error(const aiocb* cb) noexcept {
   atomic_barrier();
-  return cb->__aio_state & ~suspend_waiter_bit;
+  return cb->aio_state & ~suspend_waiter_bit;
 }
 
-extern "C" ssize_t aio_return(aiocb* cb) noexcept { return cb->__aio_result; }
+extern "C" ssize_t aio_return(aiocb* cb) noexcept { return cb->aio_result; }
 
 extern "C" int aio_cancel(int fd, aiocb* cb) noexcept {
   if (cb && cb->aio_fildes != fd) {
@@ -552,7 +552,7 @@ extern "C" int aio_suspend(const aiocb* const list[], int n, const timespec* tim
       word = &idle;
       expected = 0;
     } else if (listed == 1) {
-      word = const_cast<volatile int*>(&only->__aio_state);
+      word = const_cast<volatile int*>(&only->aio_state);
       int flagged = EINPROGRESS | suspend_waiter_bit;
       int found = atomic_cas(word, EINPROGRESS, flagged);
       if (found != EINPROGRESS && found != flagged) continue;  // complete
