@@ -18,10 +18,7 @@ using V = simd::avx2;
 
 void* move_above_32(unsigned char* d, const unsigned char* s, size_t n) { return tarn::move_above_32<V>(d, s, n); }
 void* fill_above_32(unsigned char* d, int c, size_t n) { return tarn::fill_above_32<V>(d, c, n); }
-int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) {
-  if (n < 32) return tarn::compare_blocks<simd::sse2>(a, b, n);
-  return tarn::compare_blocks<V>(a, b, n);
-}
+int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) { return tarn::compare_blocks<V>(a, b, n); }
 int compare_strings(const unsigned char* a, const unsigned char* b) { return tarn::compare_strings<V>(a, b); }
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n) {
   return tarn::compare_strings_n<V>(a, b, n);
@@ -34,6 +31,10 @@ const char* find_last_byte_n(const char* s, int c, size_t n) {
   return scan_backward_n<V>(s, n, simd::match_byte<V>(c));
 }
 const char* find_byte_or_zero(const char* s, int c) { return scan_forward<V>(s, simd::match_byte_or_zero<V>(c)); }
+const char* find_char(const char* s, int c) {
+  const char* p = scan_forward<V>(s, simd::match_byte_or_zero<V>(c));
+  return *p == static_cast<char>(c) ? p : nullptr;
+}
 
 filter_result find_string(const unsigned char* h, const unsigned char* n, size_t l) {
   return tarn::find_string<V>(h, n, l);

@@ -16,34 +16,45 @@
 
 namespace tarn {
 
-// n >= V::width.
+// n >= V::width.  Above four blocks a is read aligned, so that its loads
+// never straddle a cache line (nor, when a and b share their alignment,
+// do b's); the last four blocks are read from the end, overlapping.
 template <class V>
 TARN_INLINE int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) {
   using simd::ctz;
   constexpr size_t w = V::width;
-  size_t i = 0;
+  // Bit i set where the blocks at offset i differ.
+  auto differ = [a, b](size_t i) { return V::mask(V::eq(V::load(a + i), V::load(b + i))) ^ V::all; };
+  auto result = [a, b](size_t i) { return a[i] - b[i]; };
+  uint32_t m;
+  if (n <= 2 * w) {
+    if ((m = differ(0))) return result(ctz(m));
+    if ((m = differ(n - w))) return result(n - w + ctz(m));
+    return 0;
+  }
+  if (n <= 4 * w) {
+    if ((m = differ(0))) return result(ctz(m));
+    if ((m = differ(w))) return result(w + ctz(m));
+    if ((m = differ(n - 2 * w))) return result(n - 2 * w + ctz(m));
+    if ((m = differ(n - w))) return result(n - w + ctz(m));
+    return 0;
+  }
+  if ((m = differ(0))) return result(ctz(m));
+  size_t i = w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // a + i is aligned
   for (; i + 4 * w <= n; i += 4 * w) {
-    auto e0 = V::eq(V::load(a + i), V::load(b + i));
-    auto e1 = V::eq(V::load(a + i + w), V::load(b + i + w));
-    auto e2 = V::eq(V::load(a + i + 2 * w), V::load(b + i + 2 * w));
-    auto e3 = V::eq(V::load(a + i + 3 * w), V::load(b + i + 3 * w));
-    if (V::mask(V::both(V::both(e0, e1), V::both(e2, e3))) != V::all) break;
-  }
-  for (; i + w <= n; i += w) {
-    uint32_t m = V::mask(V::eq(V::load(a + i), V::load(b + i))) ^ V::all;
-    if (m) {
-      i += ctz(m);
-      return a[i] - b[i];
+    auto e0 = V::eq(V::load_aligned(a + i), V::load(b + i));
+    auto e1 = V::eq(V::load_aligned(a + i + w), V::load(b + i + w));
+    auto e2 = V::eq(V::load_aligned(a + i + 2 * w), V::load(b + i + 2 * w));
+    auto e3 = V::eq(V::load_aligned(a + i + 3 * w), V::load(b + i + 3 * w));
+    if (__builtin_expect(V::mask(V::both(V::both(e0, e1), V::both(e2, e3))) != V::all, 0)) {
+      if ((m = V::mask(e0) ^ V::all)) return result(i + ctz(m));
+      if ((m = V::mask(e1) ^ V::all)) return result(i + w + ctz(m));
+      if ((m = V::mask(e2) ^ V::all)) return result(i + 2 * w + ctz(m));
+      return result(i + 3 * w + ctz(V::mask(e3) ^ V::all));
     }
   }
-  if (i < n) {
-    i = n - w;
-    uint32_t m = V::mask(V::eq(V::load(a + i), V::load(b + i))) ^ V::all;
-    if (m) {
-      i += ctz(m);
-      return a[i] - b[i];
-    }
-  }
+  for (size_t t = n - 4 * w; t < n; t += w)
+    if ((m = differ(t))) return result(t + ctz(m));
   return 0;
 }
 
@@ -253,7 +264,7 @@ TARN_INLINE char* copy_string(unsigned char* d, const unsigned char* s) {
 
 #pragma GCC visibility push(hidden)
 namespace avx2 {
-int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n);  // n >= 16
+int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n);  // n > 32
 int compare_strings(const unsigned char* a, const unsigned char* b);
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n);
 char* copy_string(unsigned char* d, const unsigned char* s);

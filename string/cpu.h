@@ -22,4 +22,10 @@ int detect_string_vector_level() __attribute__((visibility("hidden"), noinline, 
   return false;
 }
 
+// Only the compare of use_avx2(): the exported routines branch on this to
+// the AVX2 kernel and leave the first call and the SSE2 level to an
+// out-of-line function that calls use_avx2(), so their fast paths need no
+// stack frame.
+[[gnu::always_inline]] inline bool known_avx2() { return __builtin_expect(string_vector_level == 2, 1); }
+
 }  // namespace tarn

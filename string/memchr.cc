@@ -24,7 +24,7 @@ TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
     }
     if (n <= 16) return nullptr;
   }
-  if (__builtin_expect(tarn::string_vector_level == 2, 1)) return tarn::avx2::find_byte_n(s, c, n);
+  if (tarn::known_avx2()) return tarn::avx2::find_byte_n(s, c, n);
   return find_n_any(s, c, n);
 }
 
@@ -40,10 +40,15 @@ extern "C" void* rawmemchr(const void* s, int c) noexcept {
   return const_cast<char*>(tarn::scan_forward<sse2>(p, match_byte<sse2>(c)));
 }
 
+[[gnu::noinline]] const char* find_last_any(const char* s, int c, size_t n) {
+  if (n > 16 && tarn::use_avx2()) return tarn::avx2::find_last_byte_n(s, c, n);
+  return tarn::scan_backward_n<sse2>(s, n, match_byte<sse2>(c));
+}
+
 extern "C" void* memrchr(const void* s, int c, size_t n) noexcept {
   auto p = static_cast<const char*>(s);
-  if (n > 16 && tarn::use_avx2()) return const_cast<char*>(tarn::avx2::find_last_byte_n(p, c, n));
-  return const_cast<char*>(tarn::scan_backward_n<sse2>(p, n, match_byte<sse2>(c)));
+  if (n > 16 && tarn::known_avx2()) return const_cast<char*>(tarn::avx2::find_last_byte_n(p, c, n));
+  return const_cast<char*>(find_last_any(p, c, n));
 }
 
 extern "C" size_t strnlen(const char* s, size_t n) noexcept {

@@ -8,6 +8,11 @@
 
 namespace {
 
+[[gnu::noinline]] int compare_any(const unsigned char* a, const unsigned char* b, size_t n) {
+  if (tarn::use_avx2()) return tarn::avx2::compare_blocks(a, b, n);
+  return tarn::compare_blocks<tarn::simd::sse2>(a, b, n);
+}
+
 template <class W>
 TARN_INLINE int word_diff(const unsigned char* a, const unsigned char* b, W x, W y) {
   // Little-endian: the lowest set bit of x ^ y is in the first differing byte.
@@ -38,8 +43,9 @@ TARN_INLINE int compare(const unsigned char* a, const unsigned char* b, size_t n
       if (a[i] != b[i]) return a[i] - b[i];
     return 0;
   }
-  if (tarn::use_avx2()) return tarn::avx2::compare_blocks(a, b, n);
-  return tarn::compare_blocks<tarn::simd::sse2>(a, b, n);
+  if (n <= 32) return tarn::compare_blocks<tarn::simd::sse2>(a, b, n);
+  if (tarn::known_avx2()) return tarn::avx2::compare_blocks(a, b, n);
+  return compare_any(a, b, n);
 }
 
 }  // namespace

@@ -244,6 +244,7 @@ const char* find_byte_n(const char* s, int c, size_t n);
 const char* find_byte(const char* s, int c);
 const char* find_last_byte_n(const char* s, int c, size_t n);
 const char* find_byte_or_zero(const char* s, int c);
+const char* find_char(const char* s, int c);  // strchr: null at the terminator
 }  // namespace avx2
 #pragma GCC visibility pop
 

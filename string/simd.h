@@ -82,8 +82,12 @@ template <class V>
 struct match_byte_or_zero {
   typename V::v c;
   TARN_INLINE explicit match_byte_or_zero(int ch) : c(V::splat(ch)) {}
-  // min(x ^ c, x) is zero exactly where x is c or zero.
-  TARN_INLINE typename V::v operator()(typename V::v x) const { return V::eq(V::min(V::differ(x, c), x), V::zero()); }
+  // min(x ^ c, x) is zero exactly where x is c or zero.  (x in a register,
+  // or the compiler loads it twice.)
+  TARN_INLINE typename V::v operator()(typename V::v x) const {
+    asm("" : "+x"(x));
+    return V::eq(V::min(V::differ(x, c), x), V::zero());
+  }
 };
 
 }  // namespace tarn::simd

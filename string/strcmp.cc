@@ -12,10 +12,18 @@ extern "C" int strcmp(const char* l, const char* r) noexcept {
   return tarn::compare_strings<tarn::simd::sse2>(a, b);
 }
 
+namespace {
+
+[[gnu::noinline]] int compare_n_any(const unsigned char* a, const unsigned char* b, size_t n) {
+  if (n > 16 && tarn::use_avx2()) return tarn::avx2::compare_strings_n(a, b, n);
+  return tarn::compare_strings_n<tarn::simd::sse2>(a, b, n);
+}
+
+}  // namespace
+
 extern "C" int strncmp(const char* l, const char* r, size_t n) noexcept {
   auto a = reinterpret_cast<const unsigned char*>(l);
   auto b = reinterpret_cast<const unsigned char*>(r);
-  using tarn::simd::sse2;
-  if (n > 16 && tarn::use_avx2()) return tarn::avx2::compare_strings_n(a, b, n);
-  return tarn::compare_strings_n<sse2>(a, b, n);
+  if (n > 16 && tarn::known_avx2()) return tarn::avx2::compare_strings_n(a, b, n);
+  return compare_n_any(a, b, n);
 }
