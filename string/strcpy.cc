@@ -6,6 +6,11 @@
 
 namespace {
 
+[[gnu::noinline]] char* copy_any(unsigned char* d, const unsigned char* s) {
+  if (tarn::use_avx2()) return tarn::avx2::copy_string(d, s);
+  return tarn::copy_string<tarn::simd::sse2>(d, s);
+}
+
 TARN_INLINE char* copy(char* d, const char* s) {
   auto dp = reinterpret_cast<unsigned char*>(d);
   auto sp = reinterpret_cast<const unsigned char*>(s);
@@ -19,8 +24,8 @@ TARN_INLINE char* copy(char* d, const char* s) {
       return d + k;
     }
   }
-  if (tarn::use_avx2()) return tarn::avx2::copy_string(dp, sp);
-  return tarn::copy_string<tarn::simd::sse2>(dp, sp);
+  if (tarn::known_avx2()) return tarn::avx2::copy_string(dp, sp);
+  return copy_any(dp, sp);
 }
 
 }  // namespace
