@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "runtime/syscall.h"
+#include "sys/descriptor.h"
 #include "stdio/stream.h"
 
 namespace tarn {
@@ -113,7 +114,10 @@ long descriptor_seek(FILE* f, long off, int whence) {
   return syscall_result(sys(SYS_lseek, f->descriptor, off, whence));
 }
 
-int descriptor_close(FILE* f) { return static_cast<int>(syscall_result(sys(SYS_close, f->descriptor))); }
+int descriptor_close(FILE* f) {
+  aio_close_hook(f->descriptor);  // pending asynchronous requests on it end first
+  return static_cast<int>(syscall_result(sys(SYS_close, f->descriptor)));
+}
 
 namespace {
 
