@@ -97,8 +97,8 @@ struct alignas(64) recent_slots {
 // owner has ended is taken over, entries and all, by the next thread that
 // needs one, and every cache is emptied into its groups once the process is
 // single-threaded again.
-inline constexpr unsigned cache_classes = 24;  // classes of up to 2032 bytes
-inline constexpr unsigned cache_depth = 16;
+inline constexpr unsigned cache_classes = 20;  // classes of up to 1004 bytes
+inline constexpr unsigned cache_depth = 24;
 struct thread_heap_cache {
   thread_heap_cache* next;
   int owner_tid;  // 0: free to take over
