@@ -555,7 +555,6 @@ int compiler::parse_bound(size_t& i, int32_t* m, int32_t* n) {
     i++;
     if (!number(n)) *n = -1;
   }
-  if (pat_[i] == 0 || (!ere_ && pat_[i] == '\\' && pat_[i + 1] == 0)) return REG_EBRACE;
   if (ere_) {
     if (pat_[i] != '}') return REG_BADBR;
     i++;

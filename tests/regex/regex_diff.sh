@@ -8,10 +8,14 @@ gcc -O2 -w -o host_diff "$TEST_DIR/generators/regex_diff.c"
 ./tarn_diff > tarn.txt
 
 # Records where the host is wrong and tarn gives the leftmost-longest
-# answer.  \(a\?a\)\+\1 on "aaa": two iterations "a" "a" and the back
-# reference "a" make 1,4; the host stops at 1,3.
+# answer:
+#  - \(a\?a\)\+\1 on "aaa": two iterations "a" "a" and the back
+#    reference "a" make 1,4; the host stops at 1,3;
+#  - a*a*\B on "ba": \B holds between "b" and "a", so the match is 1,1;
+#    the host does not find it there and reports 2,2 (the end).
 cat > known.txt <<'KNOWN'
 r 0 \(a\?a\{1\}\)\+\1 comp=0
+r 4 a*a*\B comp=0
 KNOWN
 
 flatten() {

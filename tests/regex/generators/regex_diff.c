@@ -6,6 +6,9 @@
  *  - extended-syntax \1 (tarn: the digit; the host: a back reference);
  *  - a repetition right after ^ in extended syntax (tarn repeats the
  *    anchor; the host rejects it);
+ *  - anchors inside the pattern without REG_NEWLINE (the host lets them
+ *    match next to a newline, which POSIX does not), so the round with
+ *    assertions always compiles with REG_NEWLINE;
  *  - back references inside groups or to groups not yet closed, and
  *    repeated back references (the host's matcher loops or overflows
  *    its stack on them);
@@ -53,6 +56,7 @@ static void put_num(long v) {
 
 /* A random expression of depth at most d into p; returns the end. */
 static int allow_backrefs;
+static int anchors; /* extended syntax, with REG_NEWLINE sometimes */
 static unsigned closed_groups; /* bit g: group g is closed */
 static int open_depth;
 
@@ -61,6 +65,16 @@ static char *gen(char *p, int d, int ere, int *groups, int simple) {
   for (int k = 0; k < pieces; k++) {
     unsigned c = next_rand(d > 0 ? 10 : 7);
     int backref = 0;
+    if (anchors && open_depth == 0 && next_rand(6) == 0) {
+      /* Anchors and word assertions inside the pattern, outside groups
+       * and not repeated: the host goes wrong on them inside repeated
+       * groups (it finds no match, or a too long one). */
+      static const char *asserts[] = {"^", "$", "\\<", "\\>", "\\b", "\\B"};
+      const char *a = asserts[next_rand(6)];
+      strcpy(p, a);
+      p += strlen(a);
+      continue;
+    }
     switch (c) {
       case 0: case 1: *p++ = 'a'; break;
       case 2: *p++ = 'b'; break;
@@ -125,19 +139,23 @@ static void regex_round(int ere, int simple, int depth, int rounds) {
     if (next_rand(6) == 0) *p++ = '$';
     *p = 0;
     int cflags = ere ? REG_EXTENDED : 0;
-    if (!simple && next_rand(5) == 0) cflags |= REG_ICASE;
+    if (!simple && !anchors && next_rand(5) == 0) cflags |= REG_ICASE;
+    if (anchors) cflags |= REG_NEWLINE;
     regex_t re;
     int comp = regcomp(&re, pat, cflags);
     put(simple ? "s " : "r "); put_num(cflags); put(" "); put(pat); put(" comp="); put_num(comp != 0); put("\n");
     for (int s = 0; s < 6; s++) {
       char subj[16];
       unsigned len = next_rand(9);
-      for (unsigned k = 0; k < len; k++) subj[k] = "abAB"[next_rand(cflags & REG_ICASE ? 4 : 2)];
+      for (unsigned k = 0; k < len; k++)
+        subj[k] = anchors && next_rand(4) == 0 ? "\n "[next_rand(2)] : "abAB"[next_rand(cflags & REG_ICASE ? 4 : 2)];
       subj[len] = 0;
       if (comp) continue;
       regmatch_t m[10];
       int r = regexec(&re, subj, 10, m, 0);
-      put("  "); put(subj); put(" -> "); put_num(r);
+      char shown[16];
+      for (unsigned k = 0; k <= len; k++) shown[k] = subj[k] == '\n' ? '~' : subj[k];
+      put("  "); put(shown); put(" -> "); put_num(r);
       if (r == 0) {
         size_t n = simple ? re.re_nsub + 1 : 1;
         for (size_t k = 0; k < n && k < 10; k++) { put(" "); put_num(m[k].rm_so); put(","); put_num(m[k].rm_eo); }
@@ -175,6 +193,10 @@ int main(void) {
    * exponential. */
   allow_backrefs = 1;
   regex_round(0, 0, 1, 1500);
+  allow_backrefs = 0;
+  anchors = 1;
+  regex_round(1, 0, 1, 3000);
+  regex_round(0, 0, 1, 2000);
   fnmatch_round(4000);
   flush_out();
   return 0;
