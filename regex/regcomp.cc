@@ -1223,6 +1223,15 @@ int compiler::assemble(regex_t* preg) {
     }
   }
 
+  a->first_bytes[0] &= ~uint64_t{1};  // the subject's NUL is its end
+  int nfirst = 0;
+  for (unsigned b = 1; b < 256; b++) {
+    if (!((a->first_bytes[b >> 6] >> (b & 63)) & 1)) continue;
+    if (nfirst < 4) a->first_list[nfirst] = static_cast<char>(b);
+    nfirst++;
+  }
+  a->first_list[nfirst <= 4 ? nfirst : 0] = 0;
+
   preg->re_nsub = static_cast<size_t>(ngroups_ - 1);
   preg->__re_nfa = a;
   return 0;

@@ -67,6 +67,8 @@ struct nfa {
   // is usable, a match can only start at an offset whose byte is in the set.
   bool first_bytes_usable;
   uint64_t first_bytes[4];
+  // When the set holds at most four bytes: them, NUL-terminated.
+  char first_list[5];
 };
 
 // The character decoder shared by the compiler and the matchers: the

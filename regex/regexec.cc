@@ -196,7 +196,14 @@ int match_parallel(const nfa* a, const subject& in, bool track, long* out_tags, 
       if (ncur == 0 && skip) {
         // Nothing is in progress: go straight to a byte that can begin one.
         long q = p;
-        while (in.s[q] && !first_byte_ok(a, in.s[q])) q++;
+        if (a->first_list[0] && !a->first_list[1]) {
+          const char* f = strchr(reinterpret_cast<const char*>(in.s) + p, a->first_list[0]);
+          q = f ? f - reinterpret_cast<const char*>(in.s) : p + static_cast<long>(strlen(reinterpret_cast<const char*>(in.s) + p));
+        } else if (a->first_list[0]) {
+          q = p + static_cast<long>(strcspn(reinterpret_cast<const char*>(in.s) + p, a->first_list));
+        } else {
+          while (in.s[q] && !first_byte_ok(a, in.s[q])) q++;
+        }
         if (in.s[q] == 0) break;
         if (q != p) {
           p = q;
