@@ -294,53 +294,68 @@ struct bt_frame {
 
 class visited_set {
  public:
-  explicit visited_set(int32_t nt) : nt_(nt) {}
-  ~visited_set() { free(slots_); }
-  // True when the triple was seen before; records it otherwise.
-  bool seen(int32_t state, long pos, const long* tags, arena& mem) {
+  explicit visited_set(int32_t nt) : nt_(nt), record_words_(3 + static_cast<size_t>(nt)) {}
+  ~visited_set() {
+    free(slots_);
+    free(records_);
+  }
+  // Forgets everything: records of one start offset never match those of
+  // another, whose tag 0 differs.  Slots of older generations count as
+  // empty, so this costs nothing.
+  void clear() {
+    generation_++;
+    count_ = 0;
+  }
+  // True when the triple was seen before; records it otherwise.  When the
+  // table cannot grow it answers false, which only costs repeated work.
+  bool seen(int32_t state, long pos, const long* tags) {
     uint64_t h = static_cast<uint64_t>(state) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(pos) * 0xC2B2AE3D27D4EB4Full;
     for (int32_t k = 0; k < nt_; k++) h = (h ^ static_cast<uint64_t>(tags[k])) * 0x100000001B3ull;
     h ^= h >> 29;
-    if (count_ * 2 >= cap_) {
-      if (!rehash()) return false;
-    }
+    if (count_ * 2 >= cap_ && !grow()) return false;
     size_t mask = cap_ - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-      record* r = slots_[i];
-      if (r == nullptr) {
-        record* n = static_cast<record*>(mem.allocate(sizeof(record) + sizeof(long) * static_cast<size_t>(nt_)));
-        if (n == nullptr) return false;
-        n->hash = h;
-        n->state = state;
-        n->pos = pos;
-        for (int32_t k = 0; k < nt_; k++) n->tags[k] = tags[k];
-        slots_[i] = n;
-        count_++;
+      slot& sl = slots_[i];
+      if (sl.generation != generation_) {
+        long* r = records_ + count_ * record_words_;
+        r[0] = static_cast<long>(h);
+        r[1] = state;
+        r[2] = pos;
+        for (int32_t k = 0; k < nt_; k++) r[3 + k] = tags[k];
+        sl.generation = generation_;
+        sl.index = static_cast<uint32_t>(count_++);
         return false;
       }
-      if (r->hash == h && r->state == state && r->pos == pos && memcmp(r->tags, tags, sizeof(long) * static_cast<size_t>(nt_)) == 0)
+      const long* r = records_ + static_cast<size_t>(sl.index) * record_words_;
+      if (r[0] == static_cast<long>(h) && r[1] == state && r[2] == pos &&
+          memcmp(r + 3, tags, sizeof(long) * static_cast<size_t>(nt_)) == 0)
         return true;
     }
   }
 
  private:
-  struct record {
-    uint64_t hash;
-    int32_t state;
-    long pos;
-    long tags[0];
+  struct slot {
+    uint32_t generation;
+    uint32_t index;
   };
-  bool rehash() {
-    size_t cap = cap_ ? cap_ * 2 : 1024;
-    if (cap > (size_t{1} << 24)) return false;
-    record** s = static_cast<record**>(calloc(cap, sizeof(record*)));
-    if (s == nullptr) return false;
-    for (size_t i = 0; i < cap_; i++) {
-      record* r = slots_[i];
-      if (r == nullptr) continue;
-      size_t j = r->hash & (cap - 1);
-      while (s[j]) j = (j + 1) & (cap - 1);
-      s[j] = r;
+  bool grow() {
+    size_t cap = cap_ ? cap_ * 2 : 256;
+    if (cap > (size_t{1} << 21)) return false;
+    slot* s = static_cast<slot*>(calloc(cap, sizeof(slot)));
+    long* r = static_cast<long*>(realloc(records_, sizeof(long) * record_words_ * (cap / 2)));
+    if (s == nullptr || r == nullptr) {
+      free(s);
+      if (r) records_ = r;
+      return false;
+    }
+    records_ = r;
+    // Generation 0 never is the current one.
+    for (size_t k = 0; k < count_; k++) {
+      const long* rec = records_ + k * record_words_;
+      size_t j = static_cast<uint64_t>(rec[0]) & (cap - 1);
+      while (s[j].generation == generation_) j = (j + 1) & (cap - 1);
+      s[j].generation = generation_;
+      s[j].index = static_cast<uint32_t>(k);
     }
     free(slots_);
     slots_ = s;
@@ -348,8 +363,11 @@ class visited_set {
     return true;
   }
   int32_t nt_;
-  record** slots_ = nullptr;
+  size_t record_words_;
+  slot* slots_ = nullptr;
+  long* records_ = nullptr;
   size_t cap_ = 0, count_ = 0;
+  uint32_t generation_ = 1;
 };
 
 // Compares the text of a group with the subject at p; returns the length
@@ -397,6 +415,7 @@ int match_backtrack(const nfa* a, const subject& in, long* out_tags, long* out_e
   long* best = static_cast<long*>(mem.allocate(sizeof(long) * static_cast<size_t>(nt + 1)));
   if (best == nullptr) return REG_ESPACE;
   long match_end = -1;
+  const bool skip = a->first_bytes_usable && a->utf8 == in.utf8;
 
   for (long start = 0;; ) {
     bt_frame* top = new_frame();
@@ -477,7 +496,7 @@ int match_backtrack(const nfa* a, const subject& in, long* out_tags, long* out_e
         spare = g;
         continue;
       }
-      if (visited.seen(t->target, np, g->tags, mem)) {
+      if (visited.seen(t->target, np, g->tags)) {
         g->below = spare;
         spare = g;
         continue;
@@ -496,6 +515,11 @@ int match_backtrack(const nfa* a, const subject& in, long* out_tags, long* out_e
     int32_t c = in.at(start, &len);
     if (c == 0) break;
     start += len;
+    if (skip) {
+      while (in.s[start] && !first_byte_ok(a, in.s[start])) start++;
+      if (in.s[start] == 0) break;
+    }
+    visited.clear();
   }
   if (match_end < 0) return REG_NOMATCH;
   *out_end = match_end;
