@@ -224,7 +224,15 @@ int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const u
     while (seg_end < last_star && t[seg_end].kind != t_star) seg_end++;
     if (seg_end > k) {
       bool placed = false;
+      // A segment that begins with a plain ASCII character can only be
+      // placed where that byte occurs.
+      const int32_t lead = t[k].kind == t_char && t[k].c < 0x80 && !(cx.flags & FNM_CASEFOLD) ? t[k].c : -1;
       while (j <= tail_s) {
+        if (lead >= 0) {
+          const void* f = memchr(s + j, lead, tail_s - j);
+          if (f == nullptr) break;
+          j = static_cast<size_t>(static_cast<const unsigned char*>(f) - s);
+        }
         long m = match_run(t + k, seg_end - k, pattern, s + j, tail_s - j, cx);
         if (m >= 0) {
           j += static_cast<size_t>(m);
