@@ -50,6 +50,7 @@ struct crange {
 struct node {
   uint8_t kind;
   uint8_t at_least_once;  // iteration: + rather than *
+  uint8_t no_empty_pass;  // iteration: no empty pass through the child
   int32_t lk;             // literal kind
   int32_t value;          // assertion bits, tag number or group number
   int32_t left, right;
@@ -211,6 +212,7 @@ int32_t compiler::add_node(uint8_t kind) {
   node& n = nodes_[i];
   n.kind = kind;
   n.at_least_once = 0;
+  n.no_empty_pass = 0;
   n.lk = l_empty;
   n.value = 0;
   n.left = n.right = -1;
@@ -498,15 +500,29 @@ int32_t compiler::instance(int32_t atom, int32_t k, bool tagged, size_t atom_off
 
 // atom{m,n} (n = -1 for no upper bound), by copying.  Instances of an atom
 // that is more than one literal get end tags, so that the POSIX rule
-// "earlier iterations match the longest possible text" holds for them.
+// "earlier iterations match the longest possible text" holds for them
+// (for an unbounded repetition, for its first iteration).
 int32_t compiler::repeat(int32_t atom, int32_t m, int32_t n, size_t atom_off, size_t op_end) {
   if (m == 0 && n == 0) {
     // The atom's nodes are dropped; its groups still count but never match.
     nnodes_ = nodes_[atom].first;
     return special(l_empty, 0);
   }
-  if (n < 0 && m <= 1) return iter(atom, m == 1);
   const bool tagged = nodes_[atom].first != atom;
+  if (n < 0 && m <= 1) {
+    // x* is (x x*)? and x+ is x x*, with a tag after the first instance:
+    // the first iteration takes as much as it can.  Tags keep only the
+    // last values, so later iterations are not compared one by one.
+    int32_t span = atom - nodes_[atom].first + 1;
+    if (!tagged || span > 2048) return iter(atom, m == 1);
+    if (copy_subtree(atom) < 0) return -1;
+    int32_t first = instance(atom, 0, true, atom_off, op_end);
+    // After a first iteration, no empty ones.
+    int32_t rest = iter(atom + span, false);
+    if (rest >= 0) nodes_[rest].no_empty_pass = 1;
+    int32_t body = cat(first, rest);
+    return m == 1 ? body : alt(body, special(l_empty, 0));
+  }
   int32_t copies = n < 0 ? m : n;
   for (int32_t k = 1; k < copies; k++) {
     if (copy_subtree(atom) < 0) return -1;
@@ -981,7 +997,8 @@ int compiler::build_sets() {
         s.first = a.first;
         s.last = a.last;
         if (!n.at_least_once) s.empties = add_variant(nullptr, nullptr, 0, &count);
-        for (variant* v = a.empties; v; v = v->next) s.empties = add_variant(s.empties, v->tags, v->asrt, &count);
+        if (!n.no_empty_pass)
+          for (variant* v = a.empties; v; v = v->next) s.empties = add_variant(s.empties, v->tags, v->asrt, &count);
         break;
       }
     }
