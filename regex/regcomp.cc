@@ -514,7 +514,7 @@ int32_t compiler::repeat(int32_t atom, int32_t m, int32_t n, size_t atom_off, si
     // the first iteration takes as much as it can.  Tags keep only the
     // last values, so later iterations are not compared one by one.
     int32_t span = atom - nodes_[atom].first + 1;
-    if (!tagged || span > 2048) return iter(atom, m == 1);
+    if (!tagged || span > 2048 || (cflags_ & REG_NOSUB)) return iter(atom, m == 1);
     if (copy_subtree(atom) < 0) return -1;
     int32_t first = instance(atom, 0, true, atom_off, op_end);
     // After a first iteration, no empty ones.
