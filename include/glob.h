@@ -12,7 +12,7 @@ typedef struct {
   size_t gl_pathc;
   char **gl_pathv;
   size_t gl_offs;
-  int __gl_flags;
+  int gl_flags;
   void *__gl_reserved[5];
 } glob_t;
 

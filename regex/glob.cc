@@ -214,7 +214,7 @@ extern "C" int glob(const char* __restrict pattern, int flags, int (*errfunc)(co
   const char* pat = pattern;
   size_t len = 0;
   if (*pattern == 0) {
-    result = GLOB_NOMATCH;
+    // No matches (GLOB_NOCHECK still returns the pattern).
   } else if ((flags & (GLOB_TILDE | GLOB_TILDE_CHECK)) && *pattern == '~') {
     const char* slash = strchr(pattern, '/');
     size_t nlen = slash ? static_cast<size_t>(slash - pattern - 1) : strlen(pattern + 1);
@@ -267,6 +267,7 @@ extern "C" int glob(const char* __restrict pattern, int flags, int (*errfunc)(co
     free(st);
     return result;
   }
+  g->gl_flags = flags;
   size_t offs = g->gl_offs;
   size_t old = (flags & GLOB_APPEND) ? g->gl_pathc : 0;
   size_t n = st->count;

@@ -94,6 +94,7 @@ static const struct glob_case cases[] = {
   {"d/a.c/*", 0, GLOB_NOMATCH, ""},
   {"d//sub//*.h", 0, 0, "d//sub//y.h"},
   {"", 0, GLOB_NOMATCH, ""},
+  {"", GLOB_NOCHECK, 0, ""},
   {"*", 0, 0, "d"},
   {"d/[a", 0, GLOB_NOMATCH, ""},
 };
