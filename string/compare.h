@@ -94,16 +94,9 @@ TARN_INLINE int compare_strings_aligned(const unsigned char* a, const unsigned c
       auto s2 = stops<V>(V::load_aligned(a + 2 * w), V::load(a + delta + 2 * w));
       auto s3 = stops<V>(V::load_aligned(a + 3 * w), V::load(a + delta + 3 * w));
       if (V::mask(V::eq(V::min(V::min(s0, s1), V::min(s2, s3)), z))) {
-        size_t i;
-        uint32_t m;
-        if ((m = V::mask(V::eq(s0, z))))
-          i = ctz(m);
-        else if ((m = V::mask(V::eq(s1, z))))
-          i = w + ctz(m);
-        else if ((m = V::mask(V::eq(s2, z))))
-          i = 2 * w + ctz(m);
-        else
-          i = 3 * w + ctz(V::mask(V::eq(s3, z)));
+        uint64_t m01 = V::mask(V::eq(s0, z)) | uint64_t{V::mask(V::eq(s1, z))} << w;
+        uint64_t m23 = V::mask(V::eq(s2, z)) | uint64_t{V::mask(V::eq(s3, z))} << w;
+        size_t i = m01 ? ctz(m01) : 2 * w + ctz(m23);
         return a[i] - a[delta + static_cast<ptrdiff_t>(i)];
       }
     }
@@ -146,7 +139,20 @@ TARN_INLINE int compare_strings(const unsigned char* a, const unsigned char* b) 
   using simd::ctz;
   constexpr size_t w = V::width;
   size_t k;
-  if (page_room(a, w) && page_room(b, w)) {
+  if (page_room2(a, b, 3 * w)) {
+    // The first three blocks unaligned, all in the strings' first pages.
+    uint32_t m = stop_mask<V>(a, b);
+    if (__builtin_expect(m != 0, 1)) return a[ctz(m)] - b[ctz(m)];
+    const auto z = V::zero();
+    auto s1 = stops<V>(V::load(a + w), V::load(b + w));
+    auto s2 = stops<V>(V::load(a + 2 * w), V::load(b + 2 * w));
+    uint64_t m12 = V::mask(V::eq(s1, z)) | uint64_t{V::mask(V::eq(s2, z))} << w;
+    if (m12) {
+      size_t i = w + ctz(m12);
+      return a[i] - b[i];
+    }
+    k = 3 * w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // to a's boundary after the three blocks
+  } else if (page_room(a, w) && page_room(b, w)) {
     uint32_t m = stop_mask<V>(a, b);
     if (m) return a[ctz(m)] - b[ctz(m)];
     k = w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // 1..w bytes to a's next boundary

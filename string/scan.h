@@ -21,6 +21,12 @@ TARN_INLINE bool page_room(const void* p, uintptr_t bytes) {
   return (reinterpret_cast<uintptr_t>(p) & page_mask) <= 4096 - bytes;
 }
 
+// Reads of `bytes` bytes at p and at q both stay within their pages (a
+// little stricter than two page_room tests, and cheaper).
+TARN_INLINE bool page_room2(const void* p, const void* q, uintptr_t bytes) {
+  return ((reinterpret_cast<uintptr_t>(p) | reinterpret_cast<uintptr_t>(q)) & page_mask) <= 4096 - bytes;
+}
+
 template <class T>
 TARN_INLINE T* align_down(T* p, size_t w) {
   return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{w - 1});

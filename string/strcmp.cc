@@ -5,11 +5,26 @@
 #include "string/compare.h"
 #include "string/cpu.h"
 
+namespace {
+
+[[gnu::noinline]] int compare_any(const unsigned char* a, const unsigned char* b) {
+  if (tarn::use_avx2()) return tarn::avx2::compare_strings(a, b);
+  return tarn::compare_strings<tarn::simd::sse2>(a, b);
+}
+
+}  // namespace
+
 extern "C" int strcmp(const char* l, const char* r) noexcept {
   auto a = reinterpret_cast<const unsigned char*>(l);
   auto b = reinterpret_cast<const unsigned char*>(r);
-  if (tarn::use_avx2()) return tarn::avx2::compare_strings(a, b);
-  return tarn::compare_strings<tarn::simd::sse2>(a, b);
+  using tarn::simd::sse2;
+  // Strings that differ or end within 16 bytes need no dispatch.
+  if (tarn::page_room2(a, b, 16)) {
+    uint32_t m = tarn::stop_mask<sse2>(a, b);
+    if (__builtin_expect(m != 0, 1)) return a[tarn::simd::ctz(m)] - b[tarn::simd::ctz(m)];
+  }
+  if (tarn::known_avx2()) return tarn::avx2::compare_strings(a, b);
+  return compare_any(a, b);
 }
 
 namespace {
