@@ -1241,6 +1241,9 @@ int compiler::assemble(regex_t* preg) {
   }
 
   a->first_bytes[0] &= ~uint64_t{1};  // the subject's NUL is its end
+  a->anchored = !newline_ && initial[0].target >= 0;
+  for (const transition* e = initial; e->target >= 0; e++)
+    if (!(e->assertions & assert_bol)) a->anchored = false;
   int nfirst = 0;
   for (unsigned b = 1; b < 256; b++) {
     if (!((a->first_bytes[b >> 6] >> (b & 63)) & 1)) continue;

@@ -63,6 +63,7 @@ struct nfa {
   int cflags;
   bool has_backrefs;
   bool utf8;                        // compiled for UTF-8 text
+  bool anchored;                    // matches can start only at offset 0
   // Acceleration for the search for a first character: when `first_bytes`
   // is usable, a match can only start at an offset whose byte is in the set.
   bool first_bytes_usable;

@@ -192,7 +192,7 @@ int match_parallel(const nfa* a, const subject& in, bool track, long* out_tags, 
   };
 
   for (;;) {
-    if (match_end < 0) {
+    if (match_end < 0 && !(a->anchored && p > 0)) {
       if (ncur == 0 && skip) {
         // Nothing is in progress: go straight to a byte that can begin one.
         long q = p;
@@ -219,6 +219,7 @@ int match_parallel(const nfa* a, const subject& in, bool track, long* out_tags, 
       }
     }
     if (match_end >= 0 && (nt == 0 || ncur == 0)) break;
+    if (ncur == 0 && a->anchored && p > 0) break;
     if (nc == 0) break;
     int32_t c = nc;
     p += next_len;
@@ -510,7 +511,7 @@ int match_backtrack(const nfa* a, const subject& in, long* out_tags, long* out_e
       g->ready = false;
       top = g;
     }
-    if (match_end >= 0) break;
+    if (match_end >= 0 || a->anchored) break;
     int len;
     int32_t c = in.at(start, &len);
     if (c == 0) break;
