@@ -145,6 +145,33 @@ bool token_match(const token& t, const unsigned char* pattern, int32_t c, const 
   }
 }
 
+// The pattern as seen by the matching code: its tokens...
+struct token_view {
+  const token* t;
+  const unsigned char* pattern;
+  size_t n;
+  uint8_t kind(size_t i) const { return t[i].kind; }
+  int32_t ch(size_t i) const { return t[i].c; }
+  bool match(size_t i, int32_t c, const fn_context& cx) const { return token_match(t[i], pattern, c, cx); }
+  token_view slice(size_t from, size_t len) const { return token_view{t + from, pattern, len}; }
+};
+
+// ... or, for a pattern of ASCII bytes without brackets or escapes, the
+// bytes themselves, each one token.
+struct byte_view {
+  const unsigned char* p;
+  size_t n;
+  uint8_t kind(size_t i) const { return p[i] == '*' ? t_star : p[i] == '?' ? t_any : t_char; }
+  int32_t ch(size_t i) const { return p[i]; }
+  bool match(size_t i, int32_t c, const fn_context& cx) const {
+    if (c < 0) return false;
+    int32_t b = p[i];
+    if (b == '?' || b == c) return true;
+    return (cx.flags & FNM_CASEFOLD) && other_case(c) == b;
+  }
+  byte_view slice(size_t from, size_t len) const { return byte_view{p + from, len}; }
+};
+
 int32_t string_char(const unsigned char* s, size_t n, size_t* len, const fn_context& cx) {
   if (*s < 0x80) {
     *len = 1;
@@ -162,41 +189,42 @@ int32_t string_char(const unsigned char* s, size_t n, size_t* len, const fn_cont
 
 // Matches tokens t[0..n) (which hold no star) against s, one character
 // each; returns the bytes of s consumed, or -1.
-long match_run(const token* t, size_t n, const unsigned char* pattern, const unsigned char* s, size_t sn,
-               const fn_context& cx) {
+template <class V>
+long match_run(const V& v, const unsigned char* s, size_t sn, const fn_context& cx) {
   size_t j = 0;
-  for (size_t i = 0; i < n; i++) {
+  for (size_t i = 0; i < v.n; i++) {
     if (j >= sn) return -1;
     size_t len;
     int32_t c = string_char(s + j, sn - j, &len, cx);
-    if (!token_match(t[i], pattern, c, cx)) return -1;
+    if (!v.match(i, c, cx)) return -1;
     j += len;
   }
   return static_cast<long>(j);
 }
 
 // One segment (a path component, or the whole pattern): tokens t[0..n).
-int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const unsigned char* s, size_t sn,
-                 const fn_context& cx) {
+template <class V>
+int fnmatch_core(const V& v, const unsigned char* s, size_t sn, const fn_context& cx) {
+  const size_t n = v.n;
   if ((cx.flags & FNM_PERIOD) && sn > 0 && s[0] == '.') {
-    if (n == 0 || t[0].kind != t_char || t[0].c != '.') return FNM_NOMATCH;
+    if (n == 0 || v.kind(0) != t_char || v.ch(0) != '.') return FNM_NOMATCH;
   }
   // The prefix, up to the first star.
   size_t i = 0, j = 0;
   for (;; i++) {
     if (i == n) return j == sn ? 0 : FNM_NOMATCH;
-    if (t[i].kind == t_star) break;
+    if (v.kind(i) == t_star) break;
     if (j >= sn) return FNM_NOMATCH;
     size_t len;
     int32_t c = string_char(s + j, sn - j, &len, cx);
-    if (!token_match(t[i], pattern, c, cx)) return FNM_NOMATCH;
+    if (!v.match(i, c, cx)) return FNM_NOMATCH;
     j += len;
   }
   // The tail after the last star.
   size_t last_star = i;
   for (size_t k = i; k < n; k++) {
-    if (t[k].kind == t_star) last_star = k;
-    else if (t[k].kind == t_bad) return FNM_NOMATCH;
+    if (v.kind(k) == t_star) last_star = k;
+    else if (v.kind(k) == t_bad) return FNM_NOMATCH;
   }
   size_t tail_tokens = n - last_star - 1;
   // As many characters at the end of the string.
@@ -213,7 +241,7 @@ int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const u
     }
     tail_s = q;
   }
-  if (match_run(t + last_star + 1, tail_tokens, pattern, s + tail_s, sn - tail_s, cx) !=
+  if (match_run(v.slice(last_star + 1, tail_tokens), s + tail_s, sn - tail_s, cx) !=
       static_cast<long>(sn - tail_s))
     return FNM_NOMATCH;
   // The segments between the first and the last star, each at its
@@ -221,19 +249,19 @@ int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const u
   size_t k = i + 1;
   while (k < last_star) {
     size_t seg_end = k;
-    while (seg_end < last_star && t[seg_end].kind != t_star) seg_end++;
+    while (seg_end < last_star && v.kind(seg_end) != t_star) seg_end++;
     if (seg_end > k) {
       bool placed = false;
       // A segment that begins with a plain ASCII character can only be
       // placed where that byte occurs.
-      const int32_t lead = t[k].kind == t_char && t[k].c < 0x80 && !(cx.flags & FNM_CASEFOLD) ? t[k].c : -1;
+      const int32_t lead = v.kind(k) == t_char && v.ch(k) < 0x80 && !(cx.flags & FNM_CASEFOLD) ? v.ch(k) : -1;
       while (j <= tail_s) {
         if (lead >= 0) {
           const void* f = memchr(s + j, lead, tail_s - j);
           if (f == nullptr) break;
           j = static_cast<size_t>(static_cast<const unsigned char*>(f) - s);
         }
-        long m = match_run(t + k, seg_end - k, pattern, s + j, tail_s - j, cx);
+        long m = match_run(v.slice(k, seg_end - k), s + j, tail_s - j, cx);
         if (m >= 0) {
           j += static_cast<size_t>(m);
           placed = true;
@@ -251,28 +279,28 @@ int fnmatch_core(const token* t, size_t n, const unsigned char* pattern, const u
   return 0;
 }
 
-int fnmatch_tokens(const token* t, size_t n, const unsigned char* p, const unsigned char* s, size_t sn,
-                   const fn_context& cx) {
+template <class V>
+int fnmatch_view(V v, const unsigned char* s, size_t sn, const fn_context& cx) {
   const int flags = cx.flags;
   if (!(flags & FNM_PATHNAME)) {
     if (flags & FNM_LEADING_DIR) {
       for (size_t k = 0; k < sn; k++)
-        if (s[k] == '/' && fnmatch_core(t, n, p, s, k, cx) == 0) return 0;
+        if (s[k] == '/' && fnmatch_core(v, s, k, cx) == 0) return 0;
     }
-    return fnmatch_core(t, n, p, s, sn, cx);
+    return fnmatch_core(v, s, sn, cx);
   }
   for (;;) {
+    const size_t n = v.n;
     size_t pe = 0;
-    while (pe < n && !(t[pe].kind == t_char && t[pe].c == '/')) pe++;
+    while (pe < n && !(v.kind(pe) == t_char && v.ch(pe) == '/')) pe++;
     const unsigned char* slash = static_cast<const unsigned char*>(memchr(s, '/', sn));
     size_t se = slash ? static_cast<size_t>(slash - s) : sn;
-    if (fnmatch_core(t, pe, p, s, se, cx)) return FNM_NOMATCH;
+    if (fnmatch_core(v.slice(0, pe), s, se, cx)) return FNM_NOMATCH;
     bool p_more = pe < n;
     bool s_more = se < sn;
     if (!p_more) return !s_more || (flags & FNM_LEADING_DIR) ? 0 : FNM_NOMATCH;
     if (!s_more) return FNM_NOMATCH;
-    t += pe + 1;
-    n -= pe + 1;
+    v = v.slice(pe + 1, n - pe - 1);
     s += se + 1;
     sn -= se + 1;
   }
@@ -286,9 +314,19 @@ extern "C" int fnmatch(const char* pattern, const char* string, int flags) noexc
   fn_context cx{flags, tarn::ctype_is_utf8()};
   const unsigned char* p = reinterpret_cast<const unsigned char*>(pattern);
   const unsigned char* s = reinterpret_cast<const unsigned char*>(string);
-  size_t pn = strlen(pattern), sn = strlen(string);
-  // The pattern is split into tokens once; long patterns take their
-  // token array from the heap.
+  size_t pn = 0, sn = strlen(string);
+  bool simple = true;
+  for (; p[pn]; pn++) {
+    unsigned char b = p[pn];
+    if (b >= 0x80 || b == '[' || (b == '\\' && !(flags & FNM_NOESCAPE))) {
+      simple = false;
+      pn += strlen(pattern + pn);
+      break;
+    }
+  }
+  if (simple) return fnmatch_view(byte_view{p, pn}, s, sn, cx);
+  // Otherwise the pattern is split into tokens once; long patterns take
+  // their token array from the heap.
   token local[128];
   token* t = local;
   size_t cap = sizeof local / sizeof local[0];
@@ -305,7 +343,7 @@ extern "C" int fnmatch(const char* pattern, const char* string, int flags) noexc
     t[n++] = k;
     i += k.len;
   }
-  int r = fnmatch_tokens(t, n, p, s, sn, cx);
+  int r = fnmatch_view(token_view{t, p, n}, s, sn, cx);
   if (t != local) free(t);
   return r;
 }
