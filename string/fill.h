@@ -92,6 +92,8 @@ void* fill_above_32(unsigned char* d, int c, size_t n);
   void* r = d;
   asm("" : "+a"(r));
   using namespace vec;
+  v128 v = _mm_set1_epi8(static_cast<char>(c));
+  asm("" : "+x"(v));  // started before the first branch
   if (__builtin_expect(n < 16, 1)) {
     uint64_t x = static_cast<unsigned char>(c) * ones;
     if (__builtin_expect(n >= 8, 1)) {
@@ -108,7 +110,6 @@ void* fill_above_32(unsigned char* d, int c, size_t n);
     }
     return r;
   }
-  v128 v = _mm_set1_epi8(static_cast<char>(c));
   if (n <= 32) {
     store(d, v);
     store(d + n - 16, v);
