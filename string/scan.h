@@ -127,6 +127,47 @@ TARN_INLINE size_t string_length(const char* s) {
   }
 }
 
+// strlen once the exported function has found the first 16 bytes
+// non-zero: the next 64 bytes under one test when they lie in one page,
+// then aligned blocks, in pairs up to a boundary of four and then in
+// groups of four.
+template <class V>
+TARN_INLINE size_t string_length_after_16(const char* s) {
+  using simd::ctz;
+  constexpr size_t w = V::width;
+  const auto z = V::zero();
+  const char* t = s + 16;
+  if (!page_room(t, 2 * w)) return 16 + string_length<V>(t);
+  uint64_t m = V::mask(V::eq(V::load(t), z)) | uint64_t{V::mask(V::eq(V::load(t + w), z))} << w;
+  if (__builtin_expect(m != 0, 1)) return 16 + ctz(m);
+  const char* p = align_down(t + 2 * w, w);
+  for (;;) {
+    auto a = V::load_aligned(p);
+    // A pair of blocks that starts on a boundary of two lies in one page.
+    if ((reinterpret_cast<uintptr_t>(p) & w) == 0) {
+      uint64_t m2 = V::mask(V::eq(a, z)) | uint64_t{V::mask(V::eq(V::load_aligned(p + w), z))} << w;
+      if (m2) return static_cast<size_t>(p - s) + ctz(m2);
+      p += 2 * w;
+      if ((reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) == 0) break;
+    } else {
+      uint32_t m1 = V::mask(V::eq(a, z));
+      if (m1) return static_cast<size_t>(p - s) + ctz(m1);
+      p += w;
+    }
+  }
+  for (;;) {
+    auto a = V::load_aligned(p), b = V::load_aligned(p + w);
+    auto c = V::load_aligned(p + 2 * w), d = V::load_aligned(p + 3 * w);
+    if (V::mask(V::eq(V::min(V::min(a, b), V::min(c, d)), z))) {
+      uint64_t ab = V::mask(V::eq(a, z)) | uint64_t{V::mask(V::eq(b, z))} << w;
+      if (ab) return static_cast<size_t>(p - s) + ctz(ab);
+      uint64_t cd = V::mask(V::eq(c, z)) | uint64_t{V::mask(V::eq(d, z))} << w;
+      return static_cast<size_t>(p - s) + 2 * w + ctz(cd);
+    }
+    p += 4 * w;
+  }
+}
+
 // Bounded by n bytes: null when no byte among the first n matches.
 template <class V, class Match>
 TARN_INLINE const char* scan_forward_n(const char* s, size_t n, Match match) {
@@ -246,6 +287,7 @@ TARN_INLINE const char* scan_backward_n(const char* s, size_t n, Match match) {
 #pragma GCC visibility push(hidden)
 namespace avx2 {
 size_t string_length(const char* s);
+size_t string_length_after_16(const char* s);  // the first 16 bytes are non-zero
 const char* find_byte_n(const char* s, int c, size_t n);
 const char* find_byte(const char* s, int c);
 const char* find_last_byte_n(const char* s, int c, size_t n);
