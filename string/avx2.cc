@@ -25,7 +25,7 @@ int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n) 
 }
 char* copy_string(unsigned char* d, const unsigned char* s) { return tarn::copy_string<V>(d, s); }
 size_t string_length(const char* s) { return tarn::string_length<V>(s); }
-size_t string_length_after_16(const char* s) { return tarn::string_length_after_16<V>(s); }
+size_t string_length_from(const char* s, const char* t) { return tarn::string_length_from<V>(s, t); }
 const char* find_byte_n(const char* s, int c, size_t n) { return scan_forward_n<V>(s, n, simd::match_byte<V>(c)); }
 const char* find_byte(const char* s, int c) { return scan_forward<V>(s, simd::match_byte<V>(c)); }
 const char* find_last_byte_n(const char* s, int c, size_t n) {

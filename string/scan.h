@@ -127,33 +127,20 @@ TARN_INLINE size_t string_length(const char* s) {
   }
 }
 
-// strlen once the exported function has found the first 16 bytes
-// non-zero: the next 64 bytes under one test when they lie in one page,
-// then aligned blocks, in pairs up to a boundary of four and then in
-// groups of four.
+// strlen once the bytes before t are known to be non-zero (t > s): aligned
+// blocks from the one that holds t, singly up to a boundary of four and
+// then in groups of four.
 template <class V>
-TARN_INLINE size_t string_length_after_16(const char* s) {
+TARN_INLINE size_t string_length_from(const char* s, const char* t) {
   using simd::ctz;
   constexpr size_t w = V::width;
   const auto z = V::zero();
-  const char* t = s + 16;
-  if (!page_room(t, 2 * w)) return 16 + string_length<V>(t);
-  uint64_t m = V::mask(V::eq(V::load(t), z)) | uint64_t{V::mask(V::eq(V::load(t + w), z))} << w;
-  if (__builtin_expect(m != 0, 1)) return 16 + ctz(m);
-  const char* p = align_down(t + 2 * w, w);
-  for (;;) {
-    auto a = V::load_aligned(p);
-    // A pair of blocks that starts on a boundary of two lies in one page.
-    if ((reinterpret_cast<uintptr_t>(p) & w) == 0) {
-      uint64_t m2 = V::mask(V::eq(a, z)) | uint64_t{V::mask(V::eq(V::load_aligned(p + w), z))} << w;
-      if (m2) return static_cast<size_t>(p - s) + ctz(m2);
-      p += 2 * w;
-      if ((reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) == 0) break;
-    } else {
-      uint32_t m1 = V::mask(V::eq(a, z));
-      if (m1) return static_cast<size_t>(p - s) + ctz(m1);
-      p += w;
-    }
+  const char* p = align_down(t, w);
+  uint32_t m;
+  while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
+    m = V::mask(V::eq(V::load_aligned(p), z));
+    if (m) return static_cast<size_t>(p - s) + ctz(m);
+    p += w;
   }
   for (;;) {
     auto a = V::load_aligned(p), b = V::load_aligned(p + w);
@@ -287,7 +274,7 @@ TARN_INLINE const char* scan_backward_n(const char* s, size_t n, Match match) {
 #pragma GCC visibility push(hidden)
 namespace avx2 {
 size_t string_length(const char* s);
-size_t string_length_after_16(const char* s);  // the first 16 bytes are non-zero
+size_t string_length_from(const char* s, const char* t);  // the bytes before t are non-zero
 const char* find_byte_n(const char* s, int c, size_t n);
 const char* find_byte(const char* s, int c);
 const char* find_last_byte_n(const char* s, int c, size_t n);

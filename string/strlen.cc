@@ -16,12 +16,17 @@ namespace {
 
 extern "C" size_t strlen(const char* s) noexcept {
   using tarn::simd::sse2;
-  // Strings that end within 16 bytes need no dispatch; the AVX2 kernel
-  // goes on past the bytes seen.
-  if (tarn::page_room(s, 16)) {
-    uint32_t m = sse2::mask(sse2::eq(sse2::load(s), sse2::zero()));
+  // Strings that end within 80 bytes need no dispatch: the first 16 bytes
+  // on their own, the next 64 under one test.
+  if (tarn::page_room(s, 80)) {
+    const auto z = sse2::zero();
+    uint32_t m = sse2::mask(sse2::eq(sse2::load(s), z));
     if (__builtin_expect(m != 0, 1)) return tarn::simd::ctz(m);
-    if (tarn::known_avx2()) return tarn::avx2::string_length_after_16(s);
+    uint64_t m4 = sse2::mask(sse2::eq(sse2::load(s + 16), z)) | sse2::mask(sse2::eq(sse2::load(s + 32), z)) << 16 |
+                  uint64_t{sse2::mask(sse2::eq(sse2::load(s + 48), z))} << 32 |
+                  uint64_t{sse2::mask(sse2::eq(sse2::load(s + 64), z))} << 48;
+    if (__builtin_expect(m4 != 0, 1)) return 16 + tarn::simd::ctz(m4);
+    if (tarn::known_avx2()) return tarn::avx2::string_length_from(s, s + 80);
   }
   return length_any(s);
 }
