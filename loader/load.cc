@@ -143,8 +143,7 @@ bool expand_origin(module_record* m) {
     origin = ".";
     olen = 1;
   } else {
-    olen = static_cast<size_t>(slash - origin);
-    if (olen == 0) olen = 0;  // the root directory: "$ORIGIN/x" becomes "/x"
+    olen = static_cast<size_t>(slash - origin);  // 0 for the root: "$ORIGIN/x" becomes "/x"
   }
   if (runtime_state.secure_mode && origin[0] != '/') return none();
   size_t rlen = length(raw);

@@ -13,7 +13,8 @@ namespace tarn {
 
 // The home directory of the user `name` (null: the real user id) into
 // buf: 0, ENOENT when there is no such user, ENOMEM or ERANGE.  The user
-// database supplies the real lookup; until then no user is known.
+// database (passwd/home.cc) supplies the real lookup; this default knows
+// no user.
 __attribute__((weak)) int user_home_directory(const char* name, char* buf, size_t size) {
   (void)name;
   (void)buf;
