@@ -252,33 +252,52 @@ static void test_altstack(void) {
 }
 
 /* A blocking read on a pipe, interrupted by a timer signal: restarted with
- * SA_RESTART, failing with EINTR without it. */
+ * SA_RESTART, failing with EINTR without it.  On a slow machine the timer
+ * can fire before the read has begun; such a round proves nothing and is
+ * run again. */
+static volatile int in_read, early;
+static void timed(int sig) {
+  hits++;
+  last_sig = sig;
+  if (!in_read) early = 1;
+}
+
 static int read_with_timer(void) {
-  int p[2];
-  pipe(p);
-  struct itimerval it = {{0, 0}, {0, 20000}};
-  setitimer(ITIMER_REAL, &it, 0);
-  /* a second timer delivers data later so a restarted read finishes */
-  long pid = syscall(SYS_fork);
-  if (pid == 0) {
-    struct timespec t = {0, 500000000};
-    syscall(SYS_nanosleep, &t, 0);
-    syscall(SYS_write, p[1], "z", 1);
-    syscall(SYS_exit_group, 0);
+  for (int round = 0;; round++) {
+    int p[2];
+    pipe(p);
+    /* the child delivers data later so a restarted read finishes */
+    long pid = syscall(SYS_fork);
+    if (pid == 0) {
+      struct timespec t = {0, 500000000};
+      syscall(SYS_nanosleep, &t, 0);
+      syscall(SYS_write, p[1], "z", 1);
+      syscall(SYS_exit_group, 0);
+    }
+    early = 0;
+    in_read = 0;
+    struct itimerval it = {{0, 0}, {0, 50000}};
+    setitimer(ITIMER_REAL, &it, 0);
+    char c;
+    errno = 0;
+    in_read = 1;
+    int r = (int)read(p[0], &c, 1);
+    int e = errno;
+    in_read = 0;
+    syscall(SYS_wait4, pid, 0, 0, 0);
+    close(p[0]);
+    close(p[1]);
+    if (early && round < 10) {
+      hits--;
+      continue;
+    }
+    return r == 1 ? 1 : -e;
   }
-  char c;
-  errno = 0;
-  int r = (int)read(p[0], &c, 1);
-  int e = errno;
-  syscall(SYS_wait4, pid, 0, 0, 0);
-  close(p[0]);
-  close(p[1]);
-  return r == 1 ? 1 : -e;
 }
 
 static void test_restart(void) {
   hits = 0;
-  signal(SIGALRM, count);
+  signal(SIGALRM, timed);
   CHECK_INT(read_with_timer(), 1);
   CHECK_INT(hits, 1);
   CHECK_INT(siginterrupt(SIGALRM, 1), 0);

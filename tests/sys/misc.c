@@ -53,7 +53,9 @@ static void test_identity(void) {
   CHECK_INT(getgid(), syscall(SYS_getgid));
   CHECK_INT(getegid(), syscall(SYS_getegid));
   CHECK_INT(getpgrp(), getpgid(0));
-  CHECK(getsid(0) > 0);
+  /* a session led from outside the process's namespace reads as 0 */
+  CHECK_INT(getsid(0), syscall(SYS_getsid, 0));
+  CHECK(getsid(0) >= 0);
   CHECK_ERR(getpgid(-1), ESRCH);
   CHECK_ERR(getsid(-1), ESRCH);
   CHECK_ERR(setpgid(-1, 0), EINVAL);
