@@ -27,9 +27,14 @@ static void *suspender(void *arg) {
   return (void *)1;
 }
 
+/* Signals the waiting thread every 20 ms until it has returned: a signal
+ * that comes before the wait has begun is followed by one that ends it. */
+static volatile int interrupted;
 static void *interrupter(void *arg) {
-  usleep(20000);
-  pthread_kill(*(pthread_t *)arg, SIGUSR1);
+  while (!interrupted) {
+    usleep(20000);
+    pthread_kill(*(pthread_t *)arg, SIGUSR1);
+  }
   return NULL;
 }
 
@@ -122,9 +127,12 @@ int main(void) {
   CHECK_INT(pthread_create(&t, NULL, interrupter, &self), 0);
   pending_list[0] = &r[0];
   errno = 0;
-  CHECK_INT(aio_suspend(pending_list, 1, NULL), -1);
-  CHECK_INT(errno, EINTR);
+  int suspended = aio_suspend(pending_list, 1, NULL);
+  int e = errno;
+  interrupted = 1;
   pthread_join(t, NULL);
+  CHECK_INT(suspended, -1);
+  CHECK_INT(e, EINTR);
   CHECK_INT(pthread_create(&t, NULL, suspender, NULL), 0);
   usleep(20000);
   CHECK_INT(pthread_cancel(t), 0);

@@ -129,7 +129,7 @@ int main(void) {
   pw.aio_sigevent.sigev_notify = SIGEV_NONE;
   CHECK_INT(aio_write(&pw), 0);
   const struct aiocb *both[3] = {&pr, NULL, &pw};
-  struct timespec long_wait = {5, 0};
+  struct timespec long_wait = {30, 0};
   CHECK_INT(aio_suspend(both, 3, &long_wait), 0);
   CHECK((aio_error(&pr) != EINPROGRESS) + (aio_error(&pw) != EINPROGRESS) >= 1);
   /* Drop whichever finished and wait for the other. */

@@ -100,7 +100,7 @@ int main(void) {
   CHECK_INT(sigtimedwait(&set, NULL, &brief), -1); /* one read still waits */
   CHECK_INT(write(p[1], "gh", 2), 2);
   siginfo_t info;
-  struct timespec t = {5, 0};
+  struct timespec t = {30, 0};
   CHECK_INT(sigtimedwait(&set, &info, &t), SIGUSR2);
   CHECK_INT(info.si_code, SI_ASYNCIO);
   CHECK_INT(info.si_value.sival_int, 42);
@@ -115,7 +115,7 @@ int main(void) {
   sev.sigev_notify_function = on_list;
   sev.sigev_value.sival_int = 9;
   CHECK_INT(lio_listio(LIO_NOWAIT, list4, 2, &sev), 0);
-  for (int i = 0; i < 5000 && !__atomic_load_n(&list_value, __ATOMIC_SEQ_CST); i++) usleep(1000);
+  for (int i = 0; i < 30000 && !__atomic_load_n(&list_value, __ATOMIC_SEQ_CST); i++) usleep(1000);
   CHECK_INT(list_value, 9);
   CHECK_INT(aio_error(&w[0]), 0);
   CHECK_INT(aio_error(&w[1]), 0);

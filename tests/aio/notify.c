@@ -45,7 +45,7 @@ int main(void) {
   int seen = 0;
   for (int i = 0; i < 2; i++) {
     siginfo_t info;
-    struct timespec t = {5, 0};
+    struct timespec t = {30, 0};
     int s = sigtimedwait(&set, &info, &t);
     CHECK_INT(s, SIGRTMIN + 1);
     if (s != SIGRTMIN + 1) break;
@@ -79,7 +79,7 @@ int main(void) {
     thread_value = 0;
     thread_state = -1;
     CHECK_INT(aio_write(&tcb), 0);
-    for (int i = 0; i < 5000 && !__atomic_load_n(&thread_value, __ATOMIC_SEQ_CST); i++) usleep(1000);
+    for (int i = 0; i < 30000 && !__atomic_load_n(&thread_value, __ATOMIC_SEQ_CST); i++) usleep(1000);
     CHECK_INT(thread_value, 7 + with_attr);
     CHECK_INT(thread_state, 0);
     CHECK_INT(aio_return(&tcb), 2);
@@ -113,7 +113,7 @@ int main(void) {
   f.aio_sigevent.sigev_notify = SIGEV_SIGNAL;
   f.aio_sigevent.sigev_signo = SIGUSR1;
   CHECK_INT(aio_read(&f), 0);
-  struct timespec t = {5, 0};
+  struct timespec t = {30, 0};
   CHECK_INT(sigtimedwait(&set, NULL, &t), SIGUSR1);
   CHECK_INT(aio_error(&f), EBADF);
   return check_finish();

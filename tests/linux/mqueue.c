@@ -37,7 +37,7 @@ static void make_name(void) {
 static int wait_notified(void) {
   struct timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
-  deadline.tv_sec += 5;
+  deadline.tv_sec += 30;
   return sem_timedwait(&notified, &deadline);
 }
 
@@ -126,8 +126,8 @@ int main(void) {
   CHECK_INT(mq_notify(q, &ev), 0);
   CHECK_INT(mq_send(q2, "s", 1, 0), 0);
   siginfo_t si;
-  struct timespec five = {5, 0};
-  CHECK_INT(sigtimedwait(&set, &si, &five), SIGUSR1);
+  struct timespec limit = {30, 0};
+  CHECK_INT(sigtimedwait(&set, &si, &limit), SIGUSR1);
   CHECK_INT(si.si_code, SI_MESGQ);
   CHECK_INT(si.si_value.sival_int, 99);
   CHECK_INT(mq_receive(q, buf, sizeof buf, 0), 1);

@@ -82,8 +82,14 @@ int main(void) {
     if (write(1, msg, strlen(msg)) < 0) _exit(2);
     _exit(0);
   }
-  long n = read_some(fm, buf, sizeof buf);
-  CHECK(n > 0);
+  /* The line can come in more than one piece. */
+  size_t used = 0;
+  while (used < sizeof buf - 1 && !memchr(buf, '\n', used)) {
+    long n = read(fm, buf + used, sizeof buf - 1 - used);
+    if (n <= 0) break;
+    used += (size_t)n;
+  }
+  buf[used] = 0;
   CHECK_STR(buf, "child ok\r\n");
   int status;
   CHECK_INT(waitpid(pid, &status, 0), pid);

@@ -204,18 +204,27 @@ int main(void) {
   struct timespec pause = {0, 200 * 1000 * 1000};
   nanosleep(&pause, NULL);
   CHECK_INT(pthread_cancel(t), 0);
-  nanosleep(&pause, NULL);
-  struct timeval wait = {0, 300 * 1000};
-  setsockopt(daemon_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  int received = 0;
-  while (recv(daemon_fd, buf, sizeof buf, 0) > 0) received++;
+  /* Drain the queue until the thread has ended and nothing is left; the
+   * thread needs the room to finish its last message. */
+  int received = 0, joined = 0;
   void *result = NULL;
-  CHECK_INT(pthread_join(t, &result), 0);
+  time_t limit = time(NULL) + 60;
+  for (;;) {
+    if (recv(daemon_fd, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+      received++;
+      continue;
+    }
+    if (joined || time(NULL) > limit) break;
+    struct timespec tick = {0, 1000 * 1000};
+    if (pthread_tryjoin_np(t, &result) == 0) joined = 1;
+    else nanosleep(&tick, NULL);
+  }
+  CHECK_MSG(joined, "the cancelled thread did not end");
   CHECK(result == PTHREAD_CANCELED);
   CHECK(received > 0);
   CHECK_INT(received, thread_sent);
   syslog(LOG_INFO, "lock free");
-  n = recv(daemon_fd, buf, sizeof buf - 1, 0);
+  n = recv(daemon_fd, buf, sizeof buf - 1, MSG_DONTWAIT);
   buf[n > 0 ? n : 0] = 0;
   CHECK_STR(after_stamp(buf, LOG_LOCAL3 | LOG_INFO, t0), "tester: lock free\n");
 

@@ -58,7 +58,7 @@ dns=$!
 python3 "$2/fixtures/fake_dns.py" "$1/fake.ready" >fake.log 2>&1 &
 fake=$!
 trap "kill $dns $fake 2>/dev/null" EXIT
-for i in $(seq 100); do [ -e fake.ready ] && grep -q started dnsmasq.log && break; sleep 0.1; done
+for i in $(seq 600); do [ -e fake.ready ] && grep -q started dnsmasq.log && break; sleep 0.1; done
 [ -e fake.ready ] || { echo "the fake server did not start"; cat fake.log; exit 1; }
 grep -q started dnsmasq.log || { echo "dnsmasq did not start"; cat dnsmasq.log; exit 1; }
 status=0

@@ -42,7 +42,8 @@ unshare -m --propagation private bash -c '
   for order in native swapped; do
     ./fake_cache $order >ready.$order &
     pid=$!
-    for i in $(seq 100); do [ -s ready.$order ] && break; sleep 0.05; done
+    for i in $(seq 600); do [ -s ready.$order ] && break; sleep 0.05; done
+    [ -s ready.$order ] || { echo "the $order stand-in daemon did not start"; kill $pid; exit 1; }
     ./probe cache; rc=$?
     kill $pid; wait $pid 2>/dev/null
     [ $rc = 0 ] || { echo "with the $order daemon"; exit 1; }

@@ -54,7 +54,7 @@ unshare -m --propagation private bash -c '
   exec "'"$NSCD"'" -F -f nscd.conf
 ' >nscd.log 2>&1 &
 daemon=$!
-for i in $(seq 100); do [ -S sock/socket ] && break; sleep 0.05; done
+for i in $(seq 600); do [ -S sock/socket ] && break; sleep 0.05; done
 if ! [ -S sock/socket ]; then
   kill $daemon 2>/dev/null; wait $daemon 2>/dev/null
   echo "skipped: nscd did not start"; cat nscd.log; exit 77

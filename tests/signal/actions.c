@@ -252,31 +252,31 @@ static void test_altstack(void) {
 }
 
 /* A blocking read on a pipe, interrupted by a timer signal: restarted with
- * SA_RESTART, failing with EINTR without it.  On a slow machine the timer
- * can fire before the read has begun; such a round proves nothing and is
+ * SA_RESTART, failing with EINTR without it.  The timer repeats every
+ * 50 ms, so a signal that comes before the read has begun is followed by
+ * one that comes during it.  From the `feed_after`-th signal of a round on,
+ * the handler itself writes a byte, which a restarted read then returns
+ * (and which ends a read that was restarted where it should have failed).
+ * A round in which no signal came during the read proves nothing and is
  * run again. */
-static volatile int in_read, early;
+static volatile int in_read, during, round_hits, feed_after, feed_fd = -1;
 static void timed(int sig) {
   hits++;
   last_sig = sig;
-  if (!in_read) early = 1;
+  if (in_read) during = 1;
+  if (++round_hits >= feed_after && feed_fd >= 0) syscall(SYS_write, feed_fd, "z", 1);
 }
 
-static int read_with_timer(void) {
+static int read_with_timer(int after) {
   for (int round = 0;; round++) {
     int p[2];
     pipe(p);
-    /* the child delivers data later so a restarted read finishes */
-    long pid = syscall(SYS_fork);
-    if (pid == 0) {
-      struct timespec t = {0, 500000000};
-      syscall(SYS_nanosleep, &t, 0);
-      syscall(SYS_write, p[1], "z", 1);
-      syscall(SYS_exit_group, 0);
-    }
-    early = 0;
+    during = 0;
     in_read = 0;
-    struct itimerval it = {{0, 0}, {0, 50000}};
+    round_hits = 0;
+    feed_after = after;
+    feed_fd = p[1];
+    struct itimerval it = {{0, 50000}, {0, 50000}}, off = {{0, 0}, {0, 0}};
     setitimer(ITIMER_REAL, &it, 0);
     char c;
     errno = 0;
@@ -284,25 +284,24 @@ static int read_with_timer(void) {
     int r = (int)read(p[0], &c, 1);
     int e = errno;
     in_read = 0;
-    syscall(SYS_wait4, pid, 0, 0, 0);
+    setitimer(ITIMER_REAL, &off, 0);
+    feed_fd = -1;
     close(p[0]);
     close(p[1]);
-    if (early && round < 10) {
-      hits--;
-      continue;
-    }
+    if (!during && round < 10) continue;
     return r == 1 ? 1 : -e;
   }
 }
 
 static void test_restart(void) {
   hits = 0;
+  last_sig = 0;
   signal(SIGALRM, timed);
-  CHECK_INT(read_with_timer(), 1);
-  CHECK_INT(hits, 1);
+  CHECK_INT(read_with_timer(1), 1);
+  CHECK(hits >= 1);
+  CHECK_INT(last_sig, SIGALRM);
   CHECK_INT(siginterrupt(SIGALRM, 1), 0);
-  CHECK_INT(read_with_timer(), -EINTR);
-  CHECK_INT(hits, 2);
+  CHECK_INT(read_with_timer(20), -EINTR);
   signal(SIGALRM, SIG_DFL);
 }
 

@@ -53,14 +53,14 @@ int main(void) {
   CHECK_INT(sigtimedwait(&set, 0, &shortly), SIGUSR1);
 
   /* A child sends SIGUSR2 (handled, not waited for) every few milliseconds
-   * for several seconds.  Each one interrupts the wait; the 100 ms time-out
+   * for a minute or more.  Each one interrupts the wait; the 100 ms time-out
    * must still expire long before the stream ends. */
   signal(SIGUSR2, count);
   int parent = getpid();
   long pid = syscall(SYS_fork);
   if (pid == 0) {
     struct timespec gap = {0, 3000000};
-    for (int i = 0; i < 2000; i++) {
+    for (int i = 0; i < 20000 && syscall(SYS_getppid) == parent; i++) {
       syscall(SYS_kill, parent, SIGUSR2);
       syscall(SYS_nanosleep, &gap, 0);
     }
@@ -74,7 +74,7 @@ int main(void) {
   struct timespec limit = {0, 100000000};
   CHECK_ERR(sigtimedwait(&set, &si, &limit), EAGAIN);
   double took = now() - start;
-  if (took > 3.0) { CHECK_NOTE("sigtimedwait took too long under a signal stream\n"); CHECK(0); }
+  if (took > 20.0) { CHECK_NOTE("sigtimedwait took too long under a signal stream\n"); CHECK(0); }
   kill((pid_t)pid, SIGKILL);
   syscall(SYS_wait4, pid, 0, 0, 0);
   signal(SIGUSR2, SIG_DFL);

@@ -113,17 +113,22 @@ static void interrupted_write(void) {
 }
 
 /* A blocking read interrupted by a signal: EOF with the error indicator
- * and EINTR; after clearerr reading goes on. */
+ * and EINTR; after clearerr reading goes on.  The timer repeats, so a
+ * signal that comes before the read has begun is followed by one that
+ * interrupts it. */
 static void interrupted_read(void) {
   int p[2];
   pipe(p);
   catch_without_restart(SIGALRM);
   FILE *f = fdopen(p[0], "r");
-  struct { long is, ius, vs, vus; } t = {0, 0, 0, 50000};
+  struct { long is, ius, vs, vus; } t = {0, 50000, 0, 50000}, off = {0, 0, 0, 0};
   syscall(SYS_setitimer, 0, &t, NULL);
   errno = 0;
-  CHECK_INT(getc(f), EOF);
-  CHECK_INT(errno, EINTR);
+  int c = getc(f);
+  int e = errno;
+  syscall(SYS_setitimer, 0, &off, NULL);
+  CHECK_INT(c, EOF);
+  CHECK_INT(e, EINTR);
   CHECK(ferror(f) && !feof(f));
   clearerr(f);
   write(p[1], "ok", 2);

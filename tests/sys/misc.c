@@ -73,6 +73,14 @@ static void test_identity(void) {
 static volatile int alarms;
 static void on_alarm(int sig) { (void)sig; alarms++; }
 
+/* Disarms the real-time timer; returns how many signals it sent since
+ * `before`. */
+static int disarm(int before) {
+  struct itimerval off = {{0, 0}, {0, 0}};
+  setitimer(ITIMER_REAL, &off, 0);
+  return alarms - before;
+}
+
 static void test_sleep_and_alarm(void) {
   CHECK_INT(sleep(0), 0);
   CHECK_INT(usleep(1000), 0);
@@ -87,32 +95,48 @@ static void test_sleep_and_alarm(void) {
   CHECK_INT(clock_nanosleep(CLOCK_MONOTONIC, 0, &bad, 0), EINVAL);
   CHECK_INT(clock_nanosleep(12345, 0, &t, 0), EINVAL);
 
+  /* A handler is in place from here on, so a timer that runs out while the
+   * process waits for a CPU cannot end it; such a round is run again. */
+  struct sigaction sa = {0};
+  sa.sa_handler = on_alarm;
+  CHECK_INT(sigaction(SIGALRM, &sa, 0), 0);
   CHECK_INT(alarm(10), 0);
   CHECK_INT(alarm(0), 10);            /* 9.99... seconds left count as 10 */
-  CHECK_INT(ualarm(500000, 0), 0);
-  unsigned left = ualarm(0, 0);
-  CHECK(left > 0 && left <= 500000);
+  for (int round = 0;; round++) {
+    int before = alarms;
+    CHECK_INT(ualarm(500000, 0), 0);
+    unsigned left = ualarm(0, 0);
+    if (alarms != before && round < 10) continue;
+    CHECK(left > 0 && left <= 500000);
+    break;
+  }
   struct itimerval it;
   CHECK_INT(getitimer(ITIMER_REAL, &it), 0);
   CHECK_INT(it.it_value.tv_sec | it.it_value.tv_usec, 0);
   CHECK_ERR(getitimer(99, &it), EINVAL);
 
-  /* interrupted sleeps report what was left */
-  struct sigaction sa = {0};
-  sa.sa_handler = on_alarm;
-  CHECK_INT(sigaction(SIGALRM, &sa, 0), 0);
-  CHECK_INT(ualarm(50000, 0), 0);
+  /* Interrupted sleeps report what was left.  The timer repeats every
+   * 50 ms, so a signal that comes before the sleep has begun is followed by
+   * one that interrupts it; a sleep that restarted or ignored the signal
+   * would run its full five seconds. */
+  int before = alarms;
+  CHECK_INT(ualarm(50000, 50000), 0);
   CHECK_INT(sleep(5), 4);
-  CHECK_INT(alarms, 1);
-  CHECK_INT(ualarm(50000, 0), 0);
+  CHECK(disarm(before) >= 1);
   struct timespec longer = {5, 0}, rem = {0, 0};
+  before = alarms;
+  CHECK_INT(ualarm(50000, 50000), 0);
   CHECK_ERR(nanosleep(&longer, &rem), EINTR);
+  CHECK(disarm(before) >= 1);
   CHECK(rem.tv_sec == 4 && rem.tv_nsec > 0);
-  CHECK_INT(ualarm(50000, 0), 0);
+  before = alarms;
+  CHECK_INT(ualarm(50000, 50000), 0);
   CHECK_INT(clock_nanosleep(CLOCK_MONOTONIC, 0, &longer, &rem), EINTR);
-  CHECK_INT(ualarm(50000, 0), 0);
+  CHECK(disarm(before) >= 1);
+  before = alarms;
+  CHECK_INT(ualarm(50000, 50000), 0);
   CHECK_ERR(pause(), EINTR);
-  CHECK_INT(alarms, 4);
+  CHECK(disarm(before) >= 1);
   sa.sa_handler = SIG_DFL;
   sigaction(SIGALRM, &sa, 0);
 }

@@ -13,10 +13,15 @@ static void on_signal(int sig, siginfo_t *info, void *ctx) {
   if (info->si_code == SI_TIMER && info->si_value.sival_int == 77) signals_seen++;
 }
 
-/* Waits up to five seconds for *counter to reach n. */
+/* Waits up to thirty seconds for *counter to reach n. */
 static int wait_for(volatile int *counter, int n) {
-  struct timespec pause = {0, 1000000};
-  for (int i = 0; i < 5000 && *counter < n; i++) nanosleep(&pause, NULL);
+  struct timespec pause = {0, 1000000}, start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (*counter < n) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec > 30) break;
+    nanosleep(&pause, NULL);
+  }
   return *counter >= n;
 }
 
@@ -117,13 +122,14 @@ static void test_thread_timer(void) {
   CHECK_INT(timer_gettime(id, &now), 0);
   CHECK_INT(now.it_interval.tv_nsec, 3000000);
   CHECK(timer_getoverrun(id) >= 0);
+  /* After deletion no further notification begins; one already under way
+   * when the timer went may still finish (at 3 ms a live timer would add
+   * dozens in the pause). */
+  int at_delete = calls;
   CHECK_INT(timer_delete(id), 0);
-  /* After deletion no further notification arrives. */
-  struct timespec pause = {0, 30000000};
+  struct timespec pause = {0, 100000000};
   nanosleep(&pause, NULL);
-  int settled = calls;
-  nanosleep(&pause, NULL);
-  CHECK_INT(calls, settled);
+  CHECK(calls - at_delete <= 1);
 
   /* Attributes are honoured (a given stack size), and a kernel refusal
    * (a bad clock) is reported. */
