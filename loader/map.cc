@@ -13,6 +13,13 @@ namespace {
 
 constexpr uintptr_t page = 4096;
 constexpr size_t header_buffer_size = 960;
+// Writable file mappings up to this size get their private copies at once:
+// relocation writes nearly every page of a small data segment (the global
+// offset table, relocated pointers, the zeroed tail), and taking a
+// copy-on-write fault for each page costs more than the kernel copying
+// them in the mapping call.
+constexpr size_t populate_limit = 4 * page;
+constexpr int map_populate = 0x8000;
 
 int prot_of(uint32_t flags) {
   return (flags & PF_R ? 1 : 0) | (flags & PF_W ? 2 : 0) | (flags & PF_X ? 4 : 0);
@@ -169,9 +176,21 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
     int prot = prot_of(ph->p_flags);
     if (seg_page != low_page) {
       uintptr_t map_end = (file_end + page - 1) & ~(page - 1);
-      if (map_end > seg_page) {
-        long q = map(base + seg_page, map_end - seg_page, prot, 0x12 /* MAP_PRIVATE|MAP_FIXED */, fd,
-                     static_cast<long>(ph->p_offset & ~(page - 1)));
+      uintptr_t seg_offset = ph->p_offset & ~(page - 1);
+      if (map_end > seg_page && seg_offset - low_offset == seg_page - low_page && map_end <= high) {
+        // The reservation already maps these pages from the right place
+        // in the file; only the protection may need changing.
+        if (prot != low_prot) {
+          long q = sys(SYS_mprotect, base + seg_page, map_end - seg_page, prot);
+          // A mount that forbids execution refuses the change as a fresh
+          // mapping would be refused.
+          if (q == -EACCES && (prot & 4)) q = -EPERM;
+          if (q < 0) return fail(static_cast<int>(-q));
+        }
+      } else if (map_end > seg_page) {
+        int flags = 0x12 /* MAP_PRIVATE|MAP_FIXED */;
+        if ((prot & 2) && map_end - seg_page <= populate_limit) flags |= map_populate;
+        long q = map(base + seg_page, map_end - seg_page, prot, flags, fd, static_cast<long>(seg_offset));
         if (is_error_result(q)) return fail(static_cast<int>(-q));
       }
     }

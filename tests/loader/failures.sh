@@ -24,3 +24,13 @@ echo 'int no_such_function_in_tarn(void) { return 0; }' > fake/f.c
 gcc -shared -fPIC -nostdlib -Wl,-soname,libtarnmissing.so -o fake/libtarnmissing.so fake/f.c
 "$CC" -O1 -o missing "$TEST_DIR/fixtures/undefined.c" fake/libtarnmissing.so
 expect_127 missing "Error loading shared library libtarnmissing.so"
+
+# A library on a mount that forbids execution is refused with the error of
+# mapping its code there (where this test may mount a file system).
+mkdir -p nx
+if mount -t tmpfs -o noexec tmpfs nx 2>/dev/null; then
+  trap 'umount nx' EXIT
+  cp fake/libtarnmissing.so nx/
+  LD_LIBRARY_PATH=$PWD/nx expect_127 missing \
+    "Error loading shared library libtarnmissing.so: Operation not permitted (needed by ./missing)"
+fi
