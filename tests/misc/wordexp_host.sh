@@ -53,6 +53,9 @@ gcc -O1 -o host we.c
 : > b.txt
 : > a.txt
 export X='p  q'
+# "~" is compared with HOME set: without it the result is left open, and
+# the two libraries answer differently.
+export HOME=/home/wordexp-tester
 unset UNSET
 ./host > host.out
 ./tarn > tarn.out
