@@ -412,7 +412,7 @@ bool group_may_go(const group_meta* m) {
 void forget_recent(group_meta* m) {
   recent_slots& r = heap_state.recent[m->class_index];
   for (uint64_t& e : r.entries)
-    if ((e & recent_meta_mask) == reinterpret_cast<uintptr_t>(m)) e = 0;
+    if (e && entry_meta(e) == m) e = 0;
 }
 
 unmap_request release_group(group_meta* m) {
@@ -620,11 +620,11 @@ void flush_caches() {
       while (unsigned k = tc->count[c]) {
         uint64_t e = tc->entries[c][k - 1];
         tc->count[c] = static_cast<uint8_t>(k - 1);
-        auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
-        int i = static_cast<int>((e >> 48) & 31);
+        group_meta* m = entry_meta(e);
+        int i = static_cast<int>(entry_index(e));
         heap_check(meta_page_valid(m) && m->class_index == c && i <= static_cast<int>(m->top_index));
         heap_check(((m->ready_slots | m->returned_slots) & (1u << i)) == 0);
-        return_slot(m, i, e >> 56);
+        return_slot(m, i, entry_offset(e));
       }
     }
     tc->owner_tid = 0;

@@ -52,6 +52,14 @@ struct group_meta {
 };
 static_assert(sizeof(group_meta) == 40);
 
+// The record's word of bit fields in one load: top_index in bits 0-4,
+// may_unmap in bit 5, class_index in bits 6-11, map_pages from bit 12.
+inline uint64_t meta_bits(const group_meta* m) {
+  uint64_t w;
+  __builtin_memcpy(&w, reinterpret_cast<const unsigned char*>(m) + 32, sizeof w);
+  return w;
+}
+
 struct slot_group {
   group_meta* owner;
   unsigned char live_limit;  // low 5 bits; the top 3 are left alone
@@ -82,10 +90,12 @@ static_assert(sizeof(meta_page) <= page);
 // A stale entry (its slot since taken by the ring, or its record cleared)
 // is passed over; a released group's entries are cleared.
 inline constexpr uint32_t recent_depth = 32;
-// The hints of one class: a stack, newest last.  Record address | index <<
-// 48 | next offset << 56; 0 for a cleared entry.
+// The hints of one class: a stack, newest last, in entries 1 to the count
+// (recent_entry form).  Entry 0 stays 0, and so does a cleared entry: it
+// names heap_state.no_slots, a record without free slots, so that the
+// allocation path needs no test for an empty stack or a cleared hint.
 struct alignas(64) recent_slots {
-  uint64_t entries[recent_depth];
+  uint64_t entries[recent_depth + 1];
 };
 
 // A thread's cache of freed slots, used only while the process has threads.
@@ -108,6 +118,9 @@ struct thread_heap_cache {
 static_assert(sizeof(thread_heap_cache) <= page);
 
 struct heap_state_record {
+  // Never a group's record: its masks stay 0.  Hint entries name records
+  // by their distance from it.
+  group_meta no_slots;
   uint64_t check_value;
   bool check_ready;
   uint8_t tick;
@@ -309,16 +322,20 @@ inline unsigned char* slot_end(const group_meta* m, int i) {
 }
 
 // The same for a block known to lie in a slot of its class's stride, at
-// least 12 bytes before the slot end (so a short count always fits).
+// least 12 bytes before the slot end (so a short count always fits, and the
+// count word and the byte before it lie inside the slot).  Without branches
+// on the tail code: sizes vary from block to block, and a mispredicted
+// branch here waits for the cold tag line.
 [[gnu::always_inline]] inline void check_tail_in_slot(const unsigned char* p, unsigned ib, const unsigned char* end) {
-  unsigned code = ib >> 5;
-  if (code < tail_in_word) {
-    heap_check((end[-static_cast<ptrdiff_t>(code)] | end[0]) == 0);
-    return;
-  }
-  size_t unused = *reinterpret_cast<const uint32_t*>(end - 4);
-  heap_check((code == tail_in_word) & (unused - 5 <= static_cast<size_t>(end - p) - 5));
-  heap_check((end[-5] | end[-static_cast<ptrdiff_t>(unused)] | end[0]) == 0);
+  size_t code = ib >> 5;
+  size_t word = *reinterpret_cast<const uint32_t*>(end - 4);
+  size_t in_word = code == tail_in_word ? ~size_t{0} : 0;
+  size_t unused = (word & in_word) | (code & ~in_word);
+  // Codes 6 and 7 never end a block; a count must be 5 or more and fit.
+  bool bad = (code > tail_in_word) | ((word - 5 > static_cast<size_t>(end - p) - 5) & (in_word != 0));
+  unused = bad ? 0 : unused;
+  unsigned char bytes = end[-static_cast<ptrdiff_t>(unused)] | end[0] | (end[-5] & static_cast<unsigned char>(in_word));
+  heap_check(!bad & (bytes == 0));
 }
 
 // The size last requested for the block at `p` whose slot ends at `end`.
@@ -336,6 +353,20 @@ inline size_t payload_size(const unsigned char* p, unsigned char* end) {
   *reinterpret_cast<uint32_t*>(end - 4) = static_cast<uint32_t>(unused);
   end[-5] = 0;
   return tail_in_word;
+}
+
+// store_tail for a block just placed, whose bytes hold nothing yet: the
+// count word and the byte before it are written whatever the count (zeros
+// when it is below 5, where they lie inside the block), so no branch
+// depends on the size.
+[[gnu::always_inline]] inline unsigned store_fresh_tail(unsigned char* p, size_t n, unsigned char* end) {
+  size_t unused = static_cast<size_t>(end - p) - n;
+  bool in_word = unused >= tail_in_word;
+  *reinterpret_cast<uint32_t*>(end - 4) = in_word ? static_cast<uint32_t>(unused) : 0;
+  end[-5] = 0;
+  end[-static_cast<ptrdiff_t>(unused)] = 0;  // the byte just past the request
+  end[0] = 0;
+  return in_word ? tail_in_word : static_cast<unsigned>(unused);
 }
 
 // Records `n` requested bytes at `p` in a slot ending at `end`.
@@ -365,7 +396,7 @@ template <bool start_tag = true>
   // takes the same four bytes.
   if (start_tag) set_tag_word(start, make_tag(tail_start << 5 | static_cast<unsigned>(i), off));
   unsigned char* p = start + unit * off;
-  unsigned code = store_tail(p, n, end);
+  unsigned code = start_tag ? store_tail(p, n, end) : store_fresh_tail(p, n, end);
   set_tag_word(p, make_tag(code << 5 | static_cast<unsigned>(i), static_cast<size_t>(p - base) / unit));
   return p;
 }
@@ -381,13 +412,22 @@ inline void* place_in_slot(group_meta* m, int i, size_t n, uint32_t counter) {
 
 // ---------------------------------------------------------------- recent slots
 
-// An entry: record address in the low 48 bits, slot index in bits 48-52,
-// and in the top byte the offset the slot's next placement starts from
-// (what its start tag would give: one past the last pointer's offset).
-inline constexpr uint64_t recent_meta_mask = (uint64_t{1} << 48) - 1;
+// An entry: in the low byte the offset the slot's next placement starts
+// from (what its start tag would give: one past the last pointer's
+// offset), the slot index in bits 8-12, and from bit 16 up the record's
+// signed distance in bytes from heap_state.no_slots (0 for an empty
+// entry).
 inline uint64_t recent_entry(const group_meta* m, unsigned i, size_t next_off) {
-  return reinterpret_cast<uintptr_t>(m) | uint64_t{i} << 48 | static_cast<uint64_t>(next_off & 255) << 56;
+  auto distance = reinterpret_cast<intptr_t>(m) - reinterpret_cast<intptr_t>(&heap_state.no_slots);
+  return static_cast<uint64_t>(distance) << 16 | uint64_t{i} << 8 | (next_off & 255);
 }
+inline group_meta* entry_meta(uint64_t e) {
+  return reinterpret_cast<group_meta*>(reinterpret_cast<char*>(&heap_state.no_slots) + (static_cast<int64_t>(e) >> 16));
+}
+inline unsigned entry_index(uint64_t e) { return (e >> 8) & 31; }
+inline size_t entry_offset(uint64_t e) { return e & 255; }
+// Whether two entries name the same slot.
+inline bool same_slot(uint64_t a, uint64_t b) { return ((a ^ b) >> 8) == 0; }
 
 // Notes a slot just freed into its group's masks (a group of class `c`,
 // below 48) as the newest recently freed slot of its class.
@@ -396,9 +436,9 @@ inline void remember_recent(unsigned c, uint64_t entry) {
   // A full stack loses its newest entry but one: the slot stays free in its
   // group all the same.
   unsigned k = heap_state.recent_count[c];
-  k -= k == recent_depth;
+  k += k != recent_depth;
   heap_state.recent[c].entries[k] = entry;
-  heap_state.recent_count[c] = static_cast<uint8_t>(k + 1);
+  heap_state.recent_count[c] = static_cast<uint8_t>(k);
 }
 
 // Takes the most recently freed slot of class `c` that is still free,
@@ -409,10 +449,9 @@ inline void remember_recent(unsigned c, uint64_t entry) {
   unsigned k = heap_state.recent_count[c];
   uint64_t e = 0;
   while (k) {
-    e = heap_state.recent[c].entries[--k];
-    auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
-    if (!m) continue;
-    uint32_t bit = 1u << ((e >> 48) & 31);
+    e = heap_state.recent[c].entries[k--];
+    group_meta* m = entry_meta(e);
+    uint32_t bit = 1u << entry_index(e);
     uint32_t returned = atomic_load_relaxed(&m->returned_slots);
     if (__builtin_expect(returned & bit, 1)) {
       m->returned_slots = returned & ~bit;
@@ -434,9 +473,6 @@ struct unmap_request {
   void* base;
   size_t length;
 };
-
-// Record address and slot index of an entry.
-inline constexpr uint64_t entry_slot_mask = (uint64_t{1} << 53) - 1;
 
 // Thread caches (alloc/heap.cc).  cache_attach gives the calling thread a
 // cache (null when no page can be had); flush_caches, single-threaded

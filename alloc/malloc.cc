@@ -45,6 +45,10 @@ namespace {
   return place_in_slot(m, 0, n, counter);
 }
 
+// Requests past the class table: classes computed, direct mappings and
+// impossible sizes.
+[[gnu::noinline]] void* allocate_large(size_t n);
+
 // Whether an even class without groups yet should start in the next, coarser
 // class (whose first groups are smaller).
 bool use_coarser_class(int c) {
@@ -67,9 +71,9 @@ bool use_coarser_class(int c) {
     if (tc && static_cast<unsigned>(c) < cache_classes && (k = tc->count[c]) != 0) {
       uint64_t e = tc->entries[c][k - 1];
       tc->count[c] = static_cast<uint8_t>(k - 1);
-      m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
-      i = static_cast<int>((e >> 48) & 31);
-      size_t off = e >> 56;
+      m = entry_meta(e);
+      i = static_cast<int>(entry_index(e));
+      size_t off = entry_offset(e);
       size_t stride = unit * size_class_units[c];
       // The slot is still ours and its block still reads as freed.
       heap_check(m->class_index == static_cast<unsigned>(c) && i <= static_cast<int>(m->top_index));
@@ -82,8 +86,8 @@ bool use_coarser_class(int c) {
   if (__builtin_expect(heap_state.caches_used, 0) && heap_single_threaded()) flush_caches();
   if (uint64_t e = heap_single_threaded() ? take_recent(c) : 0) {
     heap_lock_give();
-    m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
-    return place_at<false>(m, static_cast<int>((e >> 48) & 31), n, e >> 56, unit * size_class_units[c]);
+    m = entry_meta(e);
+    return place_at<false>(m, static_cast<int>(entry_index(e)), n, entry_offset(e), unit * size_class_units[c]);
   }
   m = heap_state.current_group[c];
   if (__builtin_expect(!m, 0) && use_coarser_class(c)) m = heap_state.current_group[++c];
@@ -121,7 +125,7 @@ bool use_coarser_class(int c) {
       if (k < cache_depth) {
         uint64_t e = recent_entry(m, static_cast<unsigned>(i), next_off);
         // A second free of a cached block whose tag was put back.
-        for (unsigned j = 0; j < k; j++) heap_check(((tc->entries[c][j] ^ e) & entry_slot_mask) != 0);
+        for (unsigned j = 0; j < k; j++) heap_check(!same_slot(tc->entries[c][j], e));
         if (p + size < end) p[size] = 0x5a;
         tc->entries[c][k] = e;
         compiler_barrier();
@@ -162,39 +166,26 @@ void return_slot(group_meta* m, int i, size_t next_off) {
   give_back(r);
 }
 
-namespace {
-
-// The locked part of a free whose group fills or empties, off the fast
-// path so that every call there is a tail call.
-[[gnu::noinline]] void release_transition(group_meta* m, int i, size_t next_off) {
-  give_back(release_slow(m, i, next_off));
-}
-
-}  // namespace
-
-[[gnu::always_inline]] inline void* allocate_inline(size_t n) {
-  if (__builtin_expect(n >= direct_threshold, 0)) {
-    if (n >= size_limit) {
-      set_errno(ENOMEM);
-      return nullptr;
-    }
-    return allocate_direct(n);
-  }
-  int c = class_of_request(n);
+// A request of class `c` below the direct threshold.
+[[gnu::always_inline]] inline void* allocate_in_class(size_t n, int c) {
   if (__builtin_expect(!heap_single_threaded(), 0)) return allocate_slow(n, c);
-  // The newest recently freed slot of the class, while still free.
+  // The newest recently freed slot of the class, while still free.  An
+  // empty stack or a cleared hint names a record without free slots.
   unsigned k = heap_state.recent_count[c];
-  if (__builtin_expect(k == 0, 0)) return allocate_slow(n, c);
-  uint64_t e = heap_state.recent[c].entries[k - 1];
-  auto m = reinterpret_cast<group_meta*>(e & recent_meta_mask);
-  if (__builtin_expect(!m, 0)) return allocate_slow(n, c);
-  unsigned i = static_cast<unsigned>(e >> 48) & 31;
+  uint64_t e = heap_state.recent[c].entries[k];
+  group_meta* m = entry_meta(e);
+  unsigned i = entry_index(e);
   uint32_t bit = 1u << i;
   uint32_t returned = m->returned_slots;
   if (__builtin_expect(!(returned & bit), 0)) return allocate_slow(n, c);
   heap_state.recent_count[c] = static_cast<uint8_t>(k - 1);
   m->returned_slots = returned & ~bit;
-  return place_at<false>(m, static_cast<int>(i), n, e >> 56, unit * size_class_units[c]);
+  return place_at<false>(m, static_cast<int>(i), n, entry_offset(e), unit * size_class_units[c]);
+}
+
+[[gnu::always_inline]] inline void* allocate_inline(size_t n) {
+  if (__builtin_expect(n >= small_request_limit, 0)) return allocate_large(n);
+  return allocate_in_class(n, small_classes.of_quotient[(n + 3) / unit]);
 }
 
 [[gnu::always_inline]] inline void release_inline(void* ptr) {
@@ -205,49 +196,76 @@ namespace {
   // 16-bit offset, a group of the class stride.
   heap_check((reinterpret_cast<uintptr_t>(p) & (unit - 1)) == 0);
   uint32_t tag = tag_word(p);
-  unsigned ib = (tag >> 8) & 255;
-  heap_check(ib != freed_index);
+  heap_check((tag & 0xff00) != 0xff00);  // a freed tag
   if (__builtin_expect(tag & 255, 0)) return release_general(p);
   size_t off = tag >> 16;
-  unsigned char* first = p - unit * off;
-  auto header = reinterpret_cast<slot_group*>(first - unit);
+  auto header = reinterpret_cast<slot_group*>(p - unit * off - unit);
   group_meta* m = header->owner;
   size_t u = header->stride_units;
   heap_check(m != nullptr && (reinterpret_cast<uintptr_t>(m) & 7) == 0);
   heap_check(meta_page_valid(m));
   heap_check(m->group_base == header);
-  unsigned i = ib & 31;
-  unsigned top = m->top_index;
+  uint64_t bits = meta_bits(m);
+  unsigned i = (tag >> 8) & 31;
+  unsigned top = bits & 31;
   heap_check(i <= top);
   uint32_t bit = 1u << i;
-  uint32_t ready = m->ready_slots;
   uint32_t returned = m->returned_slots;
-  heap_check(((ready | returned) & bit) == 0);
-  unsigned c = m->class_index;
+  uint32_t was_free = m->ready_slots | returned;
+  heap_check((was_free & bit) == 0);
+  unsigned c = (bits >> 6) & 63;
+  // The pointer lies in slot i when its distance from the slot start is
+  // below the stride.  (The slots of a group of several cover its mapping,
+  // so the offset lies in that too.)
+  size_t within = off - u * i;
   // A header stride that disagrees with the record's class (which covers
   // direct and one-slot mappings, whose headers say 0), a stride of 0 (a
-  // class past the 48), or a one-slot mapping: the general path sorts
-  // those out.
-  if (__builtin_expect(u != class_strides.of[c] || (top == 0 && m->map_pages), 0)) return release_general(p);
-  // The pointer lies in slot i.  (The slots of a group of several cover its
-  // mapping, so the offset lies in that too.)
-  size_t within = off - u * i;
+  // class past the 48, where the test on `within` fails), or a group of
+  // one slot (a one-slot mapping, or donated memory): the general path
+  // sorts those out.  So does a group that becomes wholly free, or a full
+  // one off its ring: their state changes under the lock's rules.
+  if (__builtin_expect(u != class_strides.of[c], 0)) return release_general(p);
   if (__builtin_expect(within >= u, 0)) return release_general(p);
-  unsigned char* end = first + unit * u * (i + 1) - 4;
-  // A group that becomes wholly free, or a full one off its ring, changes
-  // state under the lock's rules; the ring link is read only for a full one.
+  if (__builtin_expect(top == 0, 0)) return release_general(p);
   uint32_t all = static_cast<uint32_t>((uint64_t{2} << top) - 1);
-  uint32_t was_free = ready | returned;
-  bool transition = (was_free | bit) == all || (!was_free && !m->ring_next);
-  check_tail_in_slot(p, ib, end);
+  // (Groups filled up through the recent-slot hints, still on their ring,
+  // are common: no branch on whether the group was full.)
+  bool off_ring = m->ring_next == nullptr;
+  if (__builtin_expect(((was_free | bit) == all) | ((was_free == 0) & off_ring), 0)) return release_general(p);
+  size_t room = unit * (u - within) - 4;
+  unsigned char* end = p + room;
+  // The tail, without a branch on its code: sizes vary from block to
+  // block.  Codes 6 and 7 never end a block; a count in the word must be 5
+  // or more and fit.
+  size_t code = (tag >> 13) & 7;
+  size_t word = *reinterpret_cast<const uint32_t*>(end - 4);
+  size_t in_word = -static_cast<size_t>(code == tail_in_word);
+  heap_check((code < tail_in_word) | (in_word & (word - 5 <= room - 5)));
+  size_t unused = (word & in_word) | (code & ~in_word);
+  unsigned char before = end[-5] & static_cast<unsigned char>(in_word);
+  heap_check((end[-static_cast<ptrdiff_t>(unused)] | end[0] | before) == 0);
   set_tag_word(p, freed_tag);
-  if (__builtin_expect(transition, 0)) return release_transition(m, static_cast<int>(i), within + 1);
   m->returned_slots = returned | bit;
   remember_recent(c, recent_entry(m, i, within + 1));
   // The slot's next block starts a unit further on: its tag and first
   // bytes lie in the line of this pointer.
   __builtin_prefetch(p, 1);
 }
+
+namespace {
+
+void* allocate_large(size_t n) {
+  if (__builtin_expect(n >= direct_threshold, 0)) {
+    if (n >= size_limit) {
+      set_errno(ENOMEM);
+      return nullptr;
+    }
+    return allocate_direct(n);
+  }
+  return allocate_in_class(n, class_for_size(n));
+}
+
+}  // namespace
 
 void* allocate(size_t n) { return allocate_inline(n); }
 void release(void* ptr) { release_inline(ptr); }
