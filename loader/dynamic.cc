@@ -43,8 +43,17 @@ void read_dynamic_section(module_record* m) {
   if (t.has(DT_HASH)) m->sysv_hash_table = reinterpret_cast<const uint32_t*>(base + t.value[DT_HASH]);
   if (t.has(DT_RPATH)) m->search_path_raw = m->string_table + t.value[DT_RPATH];
   if (t.has(DT_RUNPATH)) m->search_path_raw = m->string_table + t.value[DT_RUNPATH];
-  if (uintptr_t g = find_dynamic(m->dynamic_section, DT_GNU_HASH))
-    m->gnu_hash_table = reinterpret_cast<const uint32_t*>(base + g);
+  if (uintptr_t g = find_dynamic(m->dynamic_section, DT_GNU_HASH)) {
+    const uint32_t* h = reinterpret_cast<const uint32_t*>(base + g);
+    m->gnu_hash_table = h;
+    m->gnu_bucket_count = h[0];
+    m->gnu_symbol_offset = h[1];
+    m->gnu_bloom_words = h[2];
+    m->gnu_bloom_shift = h[3];
+    m->gnu_bloom = reinterpret_cast<const uint64_t*>(h + 4);
+    m->gnu_buckets = reinterpret_cast<const uint32_t*>(m->gnu_bloom + h[2]);
+    m->gnu_chain = m->gnu_buckets + h[0];
+  }
   if (uintptr_t v = find_dynamic(m->dynamic_section, DT_VERSYM))
     m->version_index_table = reinterpret_cast<const int16_t*>(base + v);
 }

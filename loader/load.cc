@@ -318,8 +318,10 @@ module_record* load_module(const char* name, module_record* requester) {
     // Another C library: use this one instead.
     module_record* saved = scratch.next_in_scope;
     scratch.next_in_scope = nullptr;
-    bool is_libc = lookup_symbol(&scratch, "__libc_start_main", true).symbol &&
-                   lookup_symbol(&scratch, "stdin", true).symbol;
+    constexpr uint32_t start_main_hash = gnu_name_hash("__libc_start_main");
+    constexpr uint32_t stdin_hash = gnu_name_hash("stdin");
+    bool is_libc = lookup_symbol_hashed(&scratch, "__libc_start_main", start_main_hash, true).symbol &&
+                   lookup_symbol_hashed(&scratch, "stdin", stdin_hash, true).symbol;
     scratch.next_in_scope = saved;
     if (is_libc) {
       unmap_module(&scratch);

@@ -5,12 +5,6 @@
 namespace tarn {
 namespace {
 
-uint32_t djb_name_hash(const char* s) {
-  uint32_t h = 5381;
-  for (; *s; s++) h = h * 33 + static_cast<unsigned char>(*s);
-  return h;
-}
-
 uint32_t elf_name_hash(const char* s) {
   uint32_t h = 0;
   for (; *s; s++) {
@@ -40,17 +34,17 @@ bool acceptable(const Elf64_Sym& s, bool need_definition) {
 }
 
 const Elf64_Sym* gnu_lookup(const module_record* m, const char* name, uint32_t h) {
-  const uint32_t* t = m->gnu_hash_table;
-  uint32_t nbuckets = t[0], symoffset = t[1], bloom_size = t[2], shift = t[3];
-  const uint64_t* bloom = reinterpret_cast<const uint64_t*>(t + 4);
-  uint64_t word = bloom[(h >> 6) % bloom_size];
-  if (!((word >> (h % 64)) & (word >> ((h >> shift) % 64)) & 1)) return nullptr;
-  const uint32_t* buckets = reinterpret_cast<const uint32_t*>(bloom + bloom_size);
-  const uint32_t* chain = buckets + nbuckets;
-  uint32_t i = buckets[h % nbuckets];
+  uint32_t words = m->gnu_bloom_words, nbuckets = m->gnu_bucket_count;
+  if (!words || !nbuckets) return nullptr;
+  uint32_t at = h >> 6;
+  at = words & (words - 1) ? at % words : at & (words - 1);
+  uint64_t word = m->gnu_bloom[at];
+  if (!((word >> (h % 64)) & (word >> ((h >> (m->gnu_bloom_shift & 31)) % 64)) & 1)) return nullptr;
+  uint32_t i = m->gnu_buckets[h % nbuckets];
   if (!i) return nullptr;
+  const uint32_t* chain = m->gnu_chain - m->gnu_symbol_offset;
   for (;; i++) {
-    uint32_t hv = chain[i - symoffset];
+    uint32_t hv = chain[i];
     if ((hv | 1) == (h | 1) && !(m->version_index_table && m->version_index_table[i] < 0) &&
         same_name(m->string_table + m->symbol_table[i].st_name, name))
       return &m->symbol_table[i];
@@ -72,13 +66,12 @@ const Elf64_Sym* sysv_lookup(const module_record* m, const char* name, uint32_t 
 
 }  // namespace
 
-symbol_match lookup_symbol(module_record* first, const char* name, bool need_definition) {
-  uint32_t gnu_hash = 0, sysv_hash = 0;
-  bool have_gnu = false, have_sysv = false;
+symbol_match lookup_symbol_hashed(module_record* first, const char* name, uint32_t gnu_hash, bool need_definition) {
+  uint32_t sysv_hash = 0;
+  bool have_sysv = false;
   for (module_record* m = first; m; m = m->next_in_scope) {
     const Elf64_Sym* s = nullptr;
     if (m->gnu_hash_table) {
-      if (!have_gnu) gnu_hash = djb_name_hash(name), have_gnu = true;
       s = gnu_lookup(m, name, gnu_hash);
     } else if (m->sysv_hash_table) {
       if (!have_sysv) sysv_hash = elf_name_hash(name), have_sysv = true;
@@ -87,6 +80,10 @@ symbol_match lookup_symbol(module_record* first, const char* name, bool need_def
     if (s && acceptable(*s, need_definition)) return {s, m};
   }
   return {nullptr, nullptr};
+}
+
+symbol_match lookup_symbol(module_record* first, const char* name, bool need_definition) {
+  return lookup_symbol_hashed(first, name, gnu_name_hash(name), need_definition);
 }
 
 }  // namespace tarn

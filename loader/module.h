@@ -39,6 +39,14 @@ struct module_record {
   const Elf64_Sym* symbol_table;
   const uint32_t* sysv_hash_table;
   const uint32_t* gnu_hash_table;
+  // The GNU hash table's parts, found once when the module is read.
+  const uint64_t* gnu_bloom;
+  const uint32_t* gnu_buckets;
+  const uint32_t* gnu_chain;
+  uint32_t gnu_bucket_count;
+  uint32_t gnu_symbol_offset;
+  uint32_t gnu_bloom_words;
+  uint32_t gnu_bloom_shift;
   const int16_t* version_index_table;
   const char* string_table;
   module_record* next_in_scope;
@@ -128,7 +136,15 @@ struct symbol_match {
   module_record* module;
 };
 symbol_match lookup_symbol(module_record* first, const char* name, bool need_definition);
-void relocate_table(module_record* m, const uintptr_t* table, size_t size, int stride);
+// The same with the name's GNU hash already known (gnu_name_hash).
+symbol_match lookup_symbol_hashed(module_record* first, const char* name, uint32_t gnu_hash, bool need_definition);
+constexpr uint32_t gnu_name_hash(const char* s) {
+  uint32_t h = 5381;
+  for (; *s; s++) h = h * 33 + static_cast<unsigned char>(*s);
+  return h;
+}
+struct lookup_memo;
+void relocate_table(module_record* m, const uintptr_t* table, size_t size, int stride, lookup_memo* memo = nullptr);
 void relocate_modules(module_record* first);
 
 // Thread-local storage.

@@ -56,9 +56,45 @@ void copy_bytes(unsigned char* to, const unsigned char* from, size_t n) {
   for (size_t i = 0; i < n; i++) to[i] = from[i];
 }
 
+bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) a++, b++;
+  return *a == *b;
+}
+
 }  // namespace
 
-void relocate_table(module_record* m, const uintptr_t* table, size_t size, int stride) {
+// The definitions found during one pass of relocate_modules, so that a name
+// that many modules refer to (the start files' references, common library
+// functions) walks the scope once.  The scope does not change during a
+// pass, so an answer stays right until the pass ends.
+struct lookup_memo {
+  static constexpr unsigned size = 64;
+  struct entry {
+    const char* name;
+    uint32_t hash;
+    bool need_definition;
+    symbol_match def;
+  } entries[size];
+};
+
+namespace {
+
+symbol_match find_definition(const char* name, bool need_definition, lookup_memo* memo) {
+  uint32_t h = gnu_name_hash(name);
+  lookup_memo::entry* e = nullptr;
+  if (memo) {
+    e = &memo->entries[(h ^ h >> 6 ^ h >> 12) % lookup_memo::size];
+    if (e->name && e->hash == h && e->need_definition == need_definition && same_name(e->name, name)) return e->def;
+  }
+  symbol_match def = lookup_symbol_hashed(module_list_head, name, h, need_definition);
+  if (!def.symbol) def = compatibility_alias(name);
+  if (e) *e = {name, h, need_definition, def};
+  return def;
+}
+
+}  // namespace
+
+void relocate_table(module_record* m, const uintptr_t* table, size_t size, int stride, lookup_memo* memo) {
   bool self = m == &loader_record;
   size_t saved_index = 0;
   for (size_t left = size / (stride * sizeof(uintptr_t)); left--; table += stride) {
@@ -82,9 +118,12 @@ void relocate_table(module_record* m, const uintptr_t* table, size_t size, int s
       if (ELF64_ST_BIND(ref->st_info) == STB_LOCAL) {
         def = {ref, m};
       } else {
-        module_record* start = type == R_X86_64_COPY ? m->next_in_scope : module_list_head;
-        def = lookup_symbol(start, name, type == R_X86_64_JUMP_SLOT);
-        if (!def.symbol) def = compatibility_alias(name);
+        if (type == R_X86_64_COPY) {
+          def = lookup_symbol(m->next_in_scope, name, false);
+          if (!def.symbol) def = compatibility_alias(name);
+        } else {
+          def = find_definition(name, type == R_X86_64_JUMP_SLOT, memo);
+        }
         if (!def.symbol) {
           if (!ref->st_shndx && ELF64_ST_BIND(ref->st_info) == STB_WEAK) {
             // Unresolved weak reference: value 0.
@@ -166,6 +205,8 @@ void relocate_table(module_record* m, const uintptr_t* table, size_t size, int s
 }
 
 void relocate_modules(module_record* first) {
+  lookup_memo memo;
+  for (auto& e : memo.entries) e.name = nullptr;
   for (module_record* m = first; m; m = m->next_module) {
     if (m->relocation_done) continue;
     dynamic_tags t;
@@ -173,10 +214,10 @@ void relocate_modules(module_record* first) {
     unsigned char* base = m->load_base;
     if (t.has(DT_JMPREL))
       relocate_table(m, reinterpret_cast<const uintptr_t*>(base + t.value[DT_JMPREL]), t.value[DT_PLTRELSZ],
-                     t.value[DT_PLTREL] == DT_RELA ? 3 : 2);
-    if (t.has(DT_REL)) relocate_table(m, reinterpret_cast<const uintptr_t*>(base + t.value[DT_REL]), t.value[DT_RELSZ], 2);
+                     t.value[DT_PLTREL] == DT_RELA ? 3 : 2, &memo);
+    if (t.has(DT_REL)) relocate_table(m, reinterpret_cast<const uintptr_t*>(base + t.value[DT_REL]), t.value[DT_RELSZ], 2, &memo);
     if (t.has(DT_RELA))
-      relocate_table(m, reinterpret_cast<const uintptr_t*>(base + t.value[DT_RELA]), t.value[DT_RELASZ], 3);
+      relocate_table(m, reinterpret_cast<const uintptr_t*>(base + t.value[DT_RELA]), t.value[DT_RELASZ], 3, &memo);
     if (m != &loader_record && t.has(DT_RELR)) {
       auto* r = reinterpret_cast<const uintptr_t*>(base + t.value[DT_RELR]);
       uintptr_t* where = nullptr;
