@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "string/cpu.h"
+#include "string/evex.h"
 #include "string/scan.h"
 
 namespace {
@@ -30,7 +31,8 @@ TARN_INLINE const char* find_n(const char* s, int c, size_t n) {
 
 }  // namespace
 
-extern "C" void* memchr(const void* s, int c, size_t n) noexcept {
+// memchr itself is in string/evex.cc, and comes here below the EVEX level.
+void* tarn::older::memchr(const void* s, int c, size_t n) {
   return const_cast<char*>(find_n(static_cast<const char*>(s), c, n));
 }
 

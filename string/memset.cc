@@ -2,9 +2,11 @@
 #include <string.h>
 #include <strings.h>
 
+#include "string/evex.h"
 #include "string/fill.h"
 
-extern "C" void* memset(void* dst, int c, size_t n) noexcept {
+// memset itself is in string/evex.cc, and comes here below the EVEX level.
+void* tarn::older::memset(void* dst, int c, size_t n) {
   return tarn::fill(static_cast<unsigned char*>(dst), c, n);
 }
 

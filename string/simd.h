@@ -1,6 +1,8 @@
 // Vector policies for the string kernels: one algorithm, written once
 // against V, runs with 16-byte SSE2 vectors everywhere and with 32-byte
-// AVX2 vectors in string/avx2.cc, the one file built with -mavx2.
+// AVX2 vectors in string/avx2.cc, the one file built with -mavx2.  The
+// EVEX policy (string/evex.cc) has its own kernels for the hottest
+// routines, built on mask registers.
 //
 // Every member is always inlined, so no out-of-line copy built with AVX2
 // instructions can be shared with code that runs on older processors.
@@ -49,6 +51,47 @@ struct avx2 {
   TARN_INLINE static v zero() { return _mm256_setzero_si256(); }
   TARN_INLINE static uint32_t mask(v a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
   static constexpr uint32_t all = 0xffffffffu;
+};
+#endif
+
+#if defined(__AVX512BW__) && defined(__AVX512VL__)
+// 32-byte vectors with EVEX encoding: compares and tests write mask
+// registers, so a block's mask needs no move out of a vector.  The one
+// file built for it (string/evex.cc) keeps xmm0-15 out of use, so its
+// kernels touch only ymm16-31, whose upper halves no older instruction
+// can see: they end without vzeroupper.
+struct evex {
+  using v = __m256i;
+  static constexpr size_t width = 32;
+  TARN_INLINE static v load(const void* p) { return _mm256_loadu_si256(static_cast<const v*>(p)); }
+  TARN_INLINE static v load_aligned(const void* p) { return _mm256_load_si256(static_cast<const v*>(p)); }
+  TARN_INLINE static void store(void* p, v x) { _mm256_storeu_si256(static_cast<v*>(p), x); }
+  TARN_INLINE static void store_aligned(void* p, v x) { _mm256_store_si256(static_cast<v*>(p), x); }
+  TARN_INLINE static v either(v a, v b) { return _mm256_or_si256(a, b); }
+  TARN_INLINE static v differ(v a, v b) { return _mm256_xor_si256(a, b); }
+  TARN_INLINE static v min(v a, v b) { return _mm256_min_epu8(a, b); }
+  TARN_INLINE static v splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+  TARN_INLINE static v zero() { return _mm256_setzero_si256(); }
+  using mask_t = __mmask32;
+  // Bit i set where byte i is zero / equal in a and b, in a mask register.
+  TARN_INLINE static mask_t zero_mask(v a) { return _mm256_testn_epi8_mask(a, a); }
+  TARN_INLINE static mask_t nonzero_mask(v a) { return _mm256_test_epi8_mask(a, a); }
+  TARN_INLINE static mask_t equal_mask(v a, v b) { return _mm256_cmpeq_epi8_mask(a, b); }
+  // Some bit set in a or b (one kortest).
+  TARN_INLINE static bool any(mask_t a, mask_t b) { return !_kortestz_mask32_u8(a, b); }
+  // The same moved to a general register, where the test that branches
+  // on a mask is cheaper than kortest.
+  TARN_INLINE static uint32_t in_register(uint32_t m) {
+    asm("" : "+r"(m));
+    return m;
+  }
+  TARN_INLINE static uint32_t zeros(v a) { return in_register(zero_mask(a)); }
+  TARN_INLINE static uint32_t equal(v a, v b) { return in_register(equal_mask(a, b)); }
+  // Bit i set where a and b are equal and a is non-zero: where a string
+  // comparison goes on past byte i.
+  TARN_INLINE static uint32_t goes_on(v a, v b) {
+    return in_register(_mm256_mask_cmpeq_epi8_mask(_mm256_test_epi8_mask(a, a), a, b));
+  }
 };
 #endif
 

@@ -4,6 +4,7 @@
 
 #include "string/compare.h"
 #include "string/cpu.h"
+#include "string/evex.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ namespace {
 
 }  // namespace
 
-extern "C" int strcmp(const char* l, const char* r) noexcept {
+// strcmp itself is in string/evex.cc, and comes here below the EVEX level.
+int tarn::older::strcmp(const char* l, const char* r) {
   auto a = reinterpret_cast<const unsigned char*>(l);
   auto b = reinterpret_cast<const unsigned char*>(r);
   using tarn::simd::sse2;

@@ -1,8 +1,9 @@
-// strlen (kernels in string/scan.h).  No read touches a page that holds no
+// strlen below the EVEX level (kernels in string/scan.h).  No read touches a page that holds no
 // byte of the string.
 #include <string.h>
 
 #include "string/cpu.h"
+#include "string/evex.h"
 #include "string/scan.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 
 }  // namespace
 
-extern "C" size_t strlen(const char* s) noexcept {
+// strlen itself is in string/evex.cc, and comes here below the EVEX level.
+size_t tarn::older::strlen(const char* s) {
   using tarn::simd::sse2;
   // Strings that end within 80 bytes need no dispatch: the first 16 bytes
   // on their own, the next 64 under one test.

@@ -1,0 +1,408 @@
+// The EVEX kernels: 32-byte vectors whose compares and tests write mask
+// registers.  This file alone is built with AVX512VL and AVX512BW, and
+// with xmm0-15 reserved (string/flags.mk), so its code uses only ymm16-31
+// and needs no vzeroupper on the way out.  Its functions run only after
+// the CPU check has found the instructions and the state they need.
+//
+// Each exported routine here first tests the level (string/evex.h) and
+// then passes its arguments through an empty asm: everything after it
+// depends on that asm, which stays behind the test, so no EVEX or BMI2
+// instruction can be moved ahead of the test into code that runs on
+// older processors.
+//
+// Reads follow the rules of string/scan.h and string/compare.h: a first
+// block is read unaligned only when it lies in one page, and after that
+// only aligned blocks of the scanned string (for strcmp, of the first
+// string), with the second string's page ends checked before each read.
+#include "string/evex.h"
+
+#include <string.h>
+
+#include "string/copy.h"
+#include "string/fill.h"
+#include "string/scan.h"
+
+#if !defined(__AVX512BW__) || !defined(__AVX512VL__)
+#error "string/evex.cc must be built with -mavx512vl -mavx512bw"
+#endif
+
+namespace tarn::evex {
+
+namespace {
+
+using V = simd::evex;
+using simd::ctz;
+constexpr size_t w = V::width;
+
+TARN_INLINE size_t offset(const char* p, const char* s) { return static_cast<size_t>(p - s); }
+
+}  // namespace
+
+namespace {
+
+// strlen from the aligned p, all bytes from s to p non-zero: aligned
+// blocks singly up to a boundary of four, then four at a time.
+TARN_INLINE size_t length_aligned(const char* s, const char* p) {
+  uint32_t m;
+  while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
+    m = V::zeros(V::load_aligned(p));
+    if (m) return offset(p, s) + ctz(m);
+    p += w;
+  }
+  for (;;) {
+    auto a = V::load_aligned(p), b = V::load_aligned(p + w);
+    auto c = V::load_aligned(p + 2 * w), d = V::load_aligned(p + 3 * w);
+    if (__builtin_expect(V::zeros(V::min(V::min(a, b), V::min(c, d))) != 0, 0)) {
+      uint64_t ab = V::zeros(a) | uint64_t{V::zeros(b)} << w;
+      if (ab) return offset(p, s) + ctz(ab);
+      uint64_t cd = V::zeros(c) | uint64_t{V::zeros(d)} << w;
+      return offset(p, s) + 2 * w + ctz(cd);
+    }
+    p += 4 * w;
+  }
+}
+
+}  // namespace
+
+// strlen when the first four blocks lie in s's page: the first alone,
+// the next two under one test.
+TARN_INLINE size_t length_in_page(const char* s) {
+  uint32_t m = V::zeros(V::load(s));
+  if (__builtin_expect(m != 0, 1)) return ctz(m);
+  uint64_t m12 = V::zeros(V::load(s + w)) | uint64_t{V::zeros(V::load(s + 2 * w))} << w;
+  if (m12) return w + ctz(m12);
+  m = V::zeros(V::load(s + 3 * w));
+  if (m) return 3 * w + ctz(m);
+  return length_aligned(s, align_down(s + 4 * w, w));
+}
+
+// strlen when they do not.
+[[gnu::noinline]] size_t length_near_page_end(const char* s) {
+  const char* p;
+  uint32_t m;
+  if (page_room(s, w)) {
+    m = V::zeros(V::load(s));
+    if (m) return ctz(m);
+    p = align_down(s + w, w);
+  } else {
+    p = align_down(s, w);
+    m = V::zeros(V::load_aligned(p)) >> (s - p);
+    if (m) return ctz(m);
+    p += w;
+  }
+  return length_aligned(s, p);
+}
+
+// The first `n` bits of m (n <= 64).
+TARN_INLINE uint64_t first_bits(uint64_t m, size_t n) { return _bzhi_u64(m, static_cast<unsigned>(n)); }
+
+// memchr from the aligned p, with `left` > 0 bytes of the object from
+// there; no match before p.
+TARN_INLINE const char* find_aligned(const char* p, V::v v, size_t left) {
+  auto hits_aligned = [v](const char* q) { return V::equal(V::load_aligned(q), v); };
+  if (left > 4 * w) {
+    while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
+      if (uint32_t m = hits_aligned(p)) return p + ctz(m);
+      p += w;
+      left -= w;
+    }
+    while (left > 4 * w) {
+      // Zero where a byte is c.
+      auto a = V::differ(V::load_aligned(p), v), b = V::differ(V::load_aligned(p + w), v);
+      auto x = V::differ(V::load_aligned(p + 2 * w), v), y = V::differ(V::load_aligned(p + 3 * w), v);
+      if (__builtin_expect(V::zeros(V::min(V::min(a, b), V::min(x, y))) != 0, 0)) {
+        uint64_t ab = V::zeros(a) | uint64_t{V::zeros(b)} << w;
+        if (ab) return p + ctz(ab);
+        return p + 2 * w + ctz(V::zeros(x) | uint64_t{V::zeros(y)} << w);
+      }
+      p += 4 * w;
+      left -= 4 * w;
+    }
+  }
+  // 1 <= left <= 4 * w.  Only blocks that hold a byte of the object are
+  // read.
+  if (left > 2 * w) {
+    uint64_t m = hits_aligned(p) | uint64_t{hits_aligned(p + w)} << w;
+    if (m) return p + ctz(m);
+    p += 2 * w;
+    left -= 2 * w;
+  }
+  uint64_t m = hits_aligned(p);
+  if (left > w) m |= uint64_t{hits_aligned(p + w)} << w;
+  m = first_bits(m, left);
+  return m ? p + ctz(m) : nullptr;
+}
+
+// memchr when the first two blocks lie in s's page.
+TARN_INLINE const char* find_in_page(const char* s, int c, size_t n) {
+  const auto v = V::splat(c);
+  auto hits = [v](const char* p) { return V::equal(V::load(p), v); };
+  // Objects of up to two blocks need no more than this.
+  if (__builtin_expect(n - 1 < w, 1)) {
+    uint32_t m = static_cast<uint32_t>(first_bits(hits(s), n));
+    return m ? s + ctz(m) : nullptr;
+  }
+  if (n == 0) return nullptr;
+  uint64_t m = hits(s) | uint64_t{hits(s + w)} << w;
+  if (n <= 2 * w) {
+    m = first_bits(m, n);
+    return m ? s + ctz(m) : nullptr;
+  }
+  if (m) return s + ctz(m);
+  const char* p = align_down(s + 2 * w, w);
+  return find_aligned(p, v, n - offset(p, s));
+}
+
+// memchr when they do not.
+[[gnu::noinline]] const char* find_near_page_end(const char* s, int c, size_t n) {
+  if (n == 0) return nullptr;
+  const auto v = V::splat(c);
+  const char* p = align_down(s, w);
+  uint32_t m = V::equal(V::load_aligned(p), v) >> (s - p);
+  if (m) {
+    size_t i = ctz(m);
+    return i < n ? s + i : nullptr;
+  }
+  p += w;
+  if (n <= offset(p, s)) return nullptr;
+  return find_aligned(p, v, n - offset(p, s));
+}
+
+namespace {
+
+// Bit i set where the comparison of the blocks at a and b stops at byte i.
+TARN_INLINE uint32_t stops(V::v x, V::v y) { return ~V::goes_on(x, y); }
+
+TARN_INLINE int difference(const unsigned char* a, const unsigned char* b, size_t i) { return a[i] - b[i]; }
+
+// From a (aligned) and b, all bytes before them equal and non-zero.
+int compare_aligned(const unsigned char* a, const unsigned char* b) {
+  for (;;) {
+    const ptrdiff_t delta = b - a;
+    size_t room_a = 4096 - (reinterpret_cast<uintptr_t>(a) & page_mask);
+    size_t room_b = 4096 - (reinterpret_cast<uintptr_t>(b) & page_mask);
+    size_t room = room_a < room_b ? room_a : room_b;
+    // Groups of four blocks, none reaching past either page.  The group
+    // goes on when no lane of the blocks' XOR is set and no lane of a's
+    // minimum is zero.
+    const unsigned char* stop = a + (room & ~(4 * w - 1));
+    for (; a != stop; a += 4 * w) {
+      auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
+      auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
+      auto d = V::either(V::either(V::differ(x0, V::load(a + delta)), V::differ(x1, V::load(a + delta + w))),
+                         V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))));
+      if (__builtin_expect(V::any(V::nonzero_mask(d), V::zero_mask(V::min(V::min(x0, x1), V::min(x2, x3)))), 0)) {
+        const unsigned char* q = a + delta;
+        uint64_t m01 = stops(x0, V::load(q)) | uint64_t{stops(x1, V::load(q + w))} << w;
+        if (m01) return difference(a, q, ctz(m01));
+        uint64_t m23 = stops(x2, V::load(q + 2 * w)) | uint64_t{stops(x3, V::load(q + 3 * w))} << w;
+        return difference(a, q, 2 * w + ctz(m23));
+      }
+    }
+    // Single blocks up to the nearer page end.
+    room &= 4 * w - 1;
+    for (; room >= w; room -= w, a += w) {
+      uint32_t m = stops(V::load_aligned(a), V::load(a + delta));
+      if (m) return difference(a, a + delta, ctz(m));
+    }
+    b = a + delta;
+    if (room) {
+      // b's page ends within the next block (a's cannot: its room is a
+      // multiple of w).  The aligned block ending at b's page end holds
+      // b's next `room` bytes in its top lanes.
+      size_t back = w - room;
+      auto y = V::load_aligned(b - back);
+      if (V::zeros(y) >> back) {
+        // b ends in this page, so the stop lies among these bytes.  a's
+        // block starts up to w - 1 bytes before a, in a's page unless a
+        // starts a page; then bytes are compared one by one.
+        if (reinterpret_cast<uintptr_t>(a) & page_mask) {
+          uint32_t m = stops(V::load(a - back), y) >> back;
+          return difference(a, b, ctz(m));
+        }
+        while (*a == *b && *a) a++, b++;
+        return *a - *b;
+      }
+      // b goes on into its next page, so a block across the page end is
+      // safe to read.
+      uint32_t m = stops(V::load_aligned(a), V::load(b));
+      if (m) return difference(a, b, ctz(m));
+      a += w;
+      b += w;
+    }
+  }
+}
+
+}  // namespace
+
+// strcmp when the first three blocks of both strings lie in their pages.
+TARN_INLINE int compare_in_page(const unsigned char* a, const unsigned char* b) {
+  uint32_t m = stops(V::load(a), V::load(b));
+  if (__builtin_expect(m != 0, 1)) return difference(a, b, ctz(m));
+  uint64_t m12 = stops(V::load(a + w), V::load(b + w)) | uint64_t{stops(V::load(a + 2 * w), V::load(b + 2 * w))} << w;
+  if (m12) return difference(a, b, w + ctz(m12));
+  size_t k = 3 * w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // to a's boundary after the three blocks
+  return compare_aligned(a + k, b + k);
+}
+
+// strcmp when they do not.
+[[gnu::noinline]] int compare_near_page_end(const unsigned char* a, const unsigned char* b) {
+  size_t k;
+  if (page_room(a, w) && page_room(b, w)) {
+    uint32_t m = stops(V::load(a), V::load(b));
+    if (m) return difference(a, b, ctz(m));
+    k = w - (reinterpret_cast<uintptr_t>(a) & (w - 1));  // 1..w bytes to a's next boundary
+  } else {
+    // Bytes up to a's next block boundary.
+    k = (0 - reinterpret_cast<uintptr_t>(a)) & (w - 1);
+    for (size_t i = 0; i < k; i++)
+      if (a[i] != b[i] || a[i] == 0) return a[i] - b[i];
+  }
+  return compare_aligned(a + k, b + k);
+}
+
+}  // namespace tarn::evex
+
+namespace {
+
+using tarn::string_evex_guard;
+using namespace tarn::vec;
+
+// n < 16, with general registers: no EVEX instruction, so at any level.
+TARN_INLINE void copy_below_16(unsigned char* d, const unsigned char* s, size_t n) {
+  if (__builtin_expect(n >= 8, 1)) {
+    uint64_t a = load_word<uint64_t>(s), b = load_word<uint64_t>(s + n - 8);
+    store_word(d, a);
+    store_word(d + n - 8, b);
+  } else if (n >= 4) {
+    uint32_t a = load_word<uint32_t>(s), b = load_word<uint32_t>(s + n - 4);
+    store_word(d, a);
+    store_word(d + n - 4, b);
+  } else if (n >= 2) {
+    uint16_t a = load_word<uint16_t>(s), b = load_word<uint16_t>(s + n - 2);
+    store_word(d, a);
+    store_word(d + n - 2, b);
+  } else if (n) {
+    *d = *s;
+  }
+}
+
+// Both copy routines.  Every step loads all it stores before storing, so
+// any overlap is handled.
+TARN_INLINE void* move(void* dst, const void* src, size_t n, void* (*older)(void*, const void*, size_t)) {
+  auto d = static_cast<unsigned char*>(dst);
+  auto s = static_cast<const unsigned char*>(src);
+  // The result is in its register from the start, so every short path
+  // ends in its own return.
+  void* r = d;
+  asm("" : "+a"(r));
+  if (__builtin_expect(n < 16, 1)) {
+    copy_below_16(d, s, n);
+    return r;
+  }
+  using V = tarn::simd::avx2;
+  if (__builtin_expect((n | string_evex_guard) <= 2 * V::width, 1)) {
+    asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
+    if (n <= 32) {
+      auto a = load(s), b = load(s + n - 16);
+      store(d, a);
+      store(d + n - 16, b);
+    } else {
+      auto a = V::load(s), b = V::load(s + n - 32);
+      V::store(d, a);
+      V::store(d + n - 32, b);
+    }
+    return r;
+  }
+  if (__builtin_expect(!tarn::use_evex(), 0)) return older(d, s, n);
+  asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
+  tarn::move_above_32<V>(d, s, n);
+  return r;
+}
+
+}  // namespace
+
+extern "C" void* memcpy(void* __restrict dst, const void* __restrict src, size_t n) noexcept {
+  return move(dst, src, n, tarn::older::memcpy);
+}
+
+extern "C" void* memmove(void* dst, const void* src, size_t n) noexcept {
+  return move(dst, src, n, tarn::older::memmove);
+}
+
+extern "C" void* memset(void* dst, int c, size_t n) noexcept {
+  auto d = static_cast<unsigned char*>(dst);
+  void* r = d;
+  asm("" : "+a"(r));
+  if (__builtin_expect(n < 16, 1)) {
+    uint64_t x = static_cast<unsigned char>(c) * ones;
+    if (__builtin_expect(n >= 8, 1)) {
+      store_word(d, x);
+      store_word(d + n - 8, x);
+    } else if (n >= 4) {
+      store_word(d, static_cast<uint32_t>(x));
+      store_word(d + n - 4, static_cast<uint32_t>(x));
+    } else if (n >= 2) {
+      store_word(d, static_cast<uint16_t>(x));
+      store_word(d + n - 2, static_cast<uint16_t>(x));
+    } else if (n) {
+      *d = static_cast<unsigned char>(c);
+    }
+    return r;
+  }
+  using V = tarn::simd::avx2;
+  if (__builtin_expect((n | string_evex_guard) <= 2 * V::width, 1)) {
+    asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
+    auto v = V::splat(c);
+    if (n <= 32) {
+      auto h = _mm256_castsi256_si128(v);
+      store(d, h);
+      store(d + n - 16, h);
+    } else {
+      V::store(d, v);
+      V::store(d + n - 32, v);
+    }
+    return r;
+  }
+  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::memset(d, c, n);
+  asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
+  tarn::fill_above_32<V>(d, c, n);
+  return r;
+}
+
+extern "C" size_t strlen(const char* s) noexcept {
+  if (__builtin_expect(tarn::evex_room(s, 4 * tarn::evex::w), 1)) {
+    asm volatile("" : "+r"(s));
+    return tarn::evex::length_in_page(s);
+  }
+  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::strlen(s);
+  asm volatile("" : "+r"(s));
+  return tarn::evex::length_near_page_end(s);
+}
+
+extern "C" void* memchr(const void* p, int c, size_t n) noexcept {
+  auto s = static_cast<const char*>(p);
+  if (__builtin_expect(tarn::evex_room(s, 2 * tarn::evex::w), 1)) {
+    asm volatile("" : "+r"(s), "+r"(c), "+r"(n));
+    return const_cast<char*>(tarn::evex::find_in_page(s, c, n));
+  }
+  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::memchr(s, c, n);
+  asm volatile("" : "+r"(s), "+r"(c), "+r"(n));
+  return const_cast<char*>(tarn::evex::find_near_page_end(s, c, n));
+}
+
+extern "C" int strcmp(const char* l, const char* r) noexcept {
+  auto a = reinterpret_cast<const unsigned char*>(l);
+  auto b = reinterpret_cast<const unsigned char*>(r);
+  // One page test for both strings (a little stricter than two).
+  if (__builtin_expect(tarn::evex_room(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(a) |
+                                                                      reinterpret_cast<uintptr_t>(b)),
+                                       3 * tarn::evex::w),
+                       1)) {
+    asm volatile("" : "+r"(a), "+r"(b));
+    return tarn::evex::compare_in_page(a, b);
+  }
+  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::strcmp(l, r);
+  asm volatile("" : "+r"(a), "+r"(b));
+  return tarn::evex::compare_near_page_end(a, b);
+}
