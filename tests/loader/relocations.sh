@@ -53,3 +53,32 @@ int main(int argc, char **argv) {
 C
 "$CC" -O1 -o lazy lazy.c
 ./lazy "$PWD/libundef.so" "$PWD/libdefines.so" || { echo "deferred binding failed: $?"; exit 1; }
+# A program built without PIE owns the canonical address of a library
+# function it takes the address of: the defining library's own address
+# reference resolves to it, while a call from another library, relocated
+# just before, reaches the definition.
+cat > libaddr.c <<'C'
+int answer(void) { return 42; }
+void *answer_address(void) { return (void *)&answer; }
+C
+cat > libcall.c <<'C'
+int answer(void);
+int call_answer(void) { return answer() + 1; }
+C
+cat > addr.c <<'C'
+int answer(void);
+void *answer_address(void);
+int call_answer(void);
+int main(void) {
+  if ((void *)&answer != answer_address()) return 1;
+  if (answer() != 42 || call_answer() != 43) return 2;
+  int (*f)(void) = (int (*)(void))answer_address();
+  return f() == 42 ? 0 : 3;
+}
+C
+"$CC" -shared -fPIC -O1 -o libaddr.so libaddr.c
+"$CC" -shared -fPIC -O1 -o libcall.so libcall.c -L. -laddr
+"$CC" -O1 -fno-pie -no-pie -o addr addr.c -L. -lcall -laddr -Wl,-rpath,'$ORIGIN'
+readelf -rW libcall.so | grep -q 'JUMP_SLOT.*answer' && readelf -rW libaddr.so | grep -q 'GLOB_DAT.*answer' ||
+  { echo "the libraries lack the call and address references"; exit 1; }
+./addr || { echo "function address in a program built without PIE: status $?"; exit 1; }
