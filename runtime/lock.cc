@@ -24,6 +24,26 @@ long futex_call(volatile int* addr, int op, int val, const timespec* ts, bool pr
 
 }  // namespace
 
+// The number of processors in the affinity mask, 0 until first asked.
+constinit int cpus_known = 0;
+
+int available_cpus() {
+  int cpus = atomic_load_relaxed(&cpus_known);
+  if (cpus == 0) {
+    unsigned long mask[16] = {};
+    long n = sys(SYS_sched_getaffinity, 0, sizeof mask, mask);
+    for (long i = 0; n > 0 && i < n / 8; i++) cpus += __builtin_popcountl(mask[i]);
+    if (cpus <= 0) cpus = 1;
+    __atomic_store_n(&cpus_known, cpus, __ATOMIC_RELAXED);
+  }
+  return cpus;
+}
+
+bool spinning_pays() {
+  int cpus = available_cpus();
+  return cpus > 1 && runtime_state.extra_threads < cpus;
+}
+
 // Also reset by fork in the child.
 constinit volatile int vm_section_count = 0;
 constinit volatile int vm_section_waiters = 0;

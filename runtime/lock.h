@@ -21,6 +21,12 @@ int futex_timed_wait_cancellable(volatile int* addr, int expected, __tarn_clocki
 int futex_timed_wait(volatile int* addr, int expected, __tarn_clockid_t clock,
                      const struct timespec* deadline, bool private_futex);
 
+// Processors the process may run on (read once, from the affinity mask).
+int available_cpus();
+// Whether a long busy-wait can pay off: more than one processor, and no
+// more threads than processors (a spinner then takes nobody's turn).
+bool spinning_pays();
+
 // Guard for lock memory that may be touched after it was released.
 void vm_section_enter();
 void vm_section_leave();

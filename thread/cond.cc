@@ -20,6 +20,8 @@ namespace {
 
 constexpr int futex_requeue = 3, futex_private = 128;
 constexpr int destroying_bit = static_cast<int>(0x80000000U);
+// Pauses spent watching a fresh waiter's baton before sleeping on it.
+constexpr int baton_spin_limit = 1000;
 
 // The three-state lock of cond_lock and of the batons: 0 free, 1 held,
 // 2 held with possible sleepers.
@@ -107,7 +109,9 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
   } else {
     node.newer = nullptr;
     node.wait_state = waiter_waiting;
-    node.baton = 2;
+    // Held without sleepers while we look for a signal before sleeping; a
+    // signaller that finds it so issues no wake.
+    node.baton = 1;
     node.leave_notify = nullptr;
     lock3(&c->lock);
     if (c->head && bound_mutex(c) != m) {
@@ -129,10 +133,18 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
   pthread_setcancelstate(PTHREAD_CANCEL_MASKED, &cancel_state);
   if (cancel_state == PTHREAD_CANCEL_DISABLE) pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
 
-  int r;
+  int r = 0;
+  if (!shared) {
+    // A signal often follows within microseconds (a partner running on
+    // another processor): watch the baton for a while before sleeping.
+    if (spinning_pays())
+      for (int i = 0; i < baton_spin_limit && atomic_load_relaxed(&node.baton) == 1; i++) spin_pause();
+    if (atomic_cas(&node.baton, 1, 2) != 1) goto woken;
+  }
   do r = futex_timed_wait_cancellable(wait_word, expected, clock, at, !shared);
   while (atomic_load(wait_word) == expected && (r == 0 || r == EINTR));
   if (r == EINTR) r = 0;
+woken:
 
   if (shared) {
     if (r == ECANCELED && atomic_load(&c->s.seq) != expected) r = 0;
@@ -160,9 +172,10 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
       int v = atomic_load(&m->lock_word);
       if (v > 0) atomic_cas(&m->lock_word, v, v | waiters_bit);
       cond_waiter* next = node.newer;
-      atomic_store(&next->baton, 0);
-      atomic_barrier();
-      if (pi || (kind & mutex_shared_bit)) {
+      // A waiter that is not asleep yet (baton 1) finds the baton free and
+      // goes for the mutex itself.
+      if (atomic_swap(&next->baton, 0) != 2) {
+      } else if (pi || (kind & mutex_shared_bit)) {
         futex_wake(&next->baton, 1, true);
       } else {
         long q = sys(SYS_futex, &next->baton, futex_requeue | futex_private, 0, 1, &m->lock_word, 0);
