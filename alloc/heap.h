@@ -174,6 +174,13 @@ inline void heap_lock_give() {
 // No other thread can touch the masks: plain stores will do.
 inline bool heap_single_threaded() { return runtime_state.lock_mode == 0; }
 
+// `c ? a : b` as a conditional move: for choices that follow the block's
+// size, where a mispredicted branch would wait for a cold line.
+inline size_t select_if(bool c, size_t a, size_t b) {
+  asm("test %1, %1\n\tcmovne %2, %0" : "+r"(b) : "r"(c), "r"(a) : "cc");
+  return b;
+}
+
 // Stops the process when a heap check fails.
 [[noreturn, gnu::cold]] inline void heap_corrupt() { crash(); }
 inline void heap_check(bool ok) {
@@ -436,7 +443,7 @@ inline void remember_recent(unsigned c, uint64_t entry) {
   // A full stack loses its newest entry but one: the slot stays free in its
   // group all the same.
   unsigned k = heap_state.recent_count[c];
-  k += k != recent_depth;
+  k += k < recent_depth;
   heap_state.recent[c].entries[k] = entry;
   heap_state.recent_count[c] = static_cast<uint8_t>(k);
 }

@@ -193,13 +193,18 @@ void return_slot(group_meta* m, int i, size_t next_off) {
   if (!p) return;
   if (__builtin_expect(!heap_single_threaded(), 0)) return release_general(p);
   // The checks of locate_meta and payload_size for the common case: a
-  // 16-bit offset, a group of the class stride.
+  // 16-bit offset, a group of the class stride.  Everything after the read
+  // of the tag waits for its line, which is usually cold: the fewer
+  // operations here, the sooner the work that follows a free gets going.
   heap_check((reinterpret_cast<uintptr_t>(p) & (unit - 1)) == 0);
   uint32_t tag = tag_word(p);
-  heap_check((tag & 0xff00) != 0xff00);  // a freed tag
+  // A freed tag (index byte 255) or a tail code of 6 or 7 (which no block
+  // handed out has, and which the general path rejects as well).
+  heap_check(static_cast<uint16_t>(tag) < (tail_nested << 13));
   if (__builtin_expect(tag & 255, 0)) return release_general(p);
   size_t off = tag >> 16;
-  auto header = reinterpret_cast<slot_group*>(p - unit * off - unit);
+  unsigned char* first = p - ((tag >> 12) & 0xffff0);
+  auto header = reinterpret_cast<slot_group*>(first - unit);
   group_meta* m = header->owner;
   size_t u = header->stride_units;
   heap_check(m != nullptr && (reinterpret_cast<uintptr_t>(m) & 7) == 0);
@@ -207,9 +212,10 @@ void return_slot(group_meta* m, int i, size_t next_off) {
   heap_check(m->group_base == header);
   uint64_t bits = meta_bits(m);
   unsigned i = (tag >> 8) & 31;
-  unsigned top = bits & 31;
-  heap_check(i <= top);
   uint32_t bit = 1u << i;
+  // Every slot of the group: the index must name one of them.
+  uint32_t all = static_cast<uint32_t>((uint64_t{2} << (bits & 31)) - 1);
+  heap_check(bit <= all);
   uint32_t returned = m->returned_slots;
   uint32_t was_free = m->ready_slots | returned;
   heap_check((was_free & bit) == 0);
@@ -223,26 +229,24 @@ void return_slot(group_meta* m, int i, size_t next_off) {
   // class past the 48, where the test on `within` fails), or a group of
   // one slot (a one-slot mapping, or donated memory): the general path
   // sorts those out.  So does a group that becomes wholly free, or a full
-  // one off its ring: their state changes under the lock's rules.
+  // one off its ring: their state changes under the lock's rules.  (Full
+  // groups still on their ring, filled up through the recent-slot hints,
+  // are common: no branch on whether the group was full alone.)
   if (__builtin_expect(u != class_strides.of[c], 0)) return release_general(p);
   if (__builtin_expect(within >= u, 0)) return release_general(p);
-  if (__builtin_expect(top == 0, 0)) return release_general(p);
-  uint32_t all = static_cast<uint32_t>((uint64_t{2} << top) - 1);
-  // (Groups filled up through the recent-slot hints, still on their ring,
-  // are common: no branch on whether the group was full.)
-  bool off_ring = m->ring_next == nullptr;
-  if (__builtin_expect(((was_free | bit) == all) | ((was_free == 0) & off_ring), 0)) return release_general(p);
+  if (__builtin_expect(all == 1, 0)) return release_general(p);
+  if (__builtin_expect((was_free | bit) == all, 0)) return release_general(p);
+  if (__builtin_expect((reinterpret_cast<uintptr_t>(m->ring_next) | was_free) == 0, 0)) return release_general(p);
   size_t room = unit * (u - within) - 4;
   unsigned char* end = p + room;
   // The tail, without a branch on its code: sizes vary from block to
-  // block.  Codes 6 and 7 never end a block; a count in the word must be 5
-  // or more and fit.
+  // block.  A count in the word must be 5 or more and fit.
   size_t code = (tag >> 13) & 7;
   size_t word = *reinterpret_cast<const uint32_t*>(end - 4);
-  size_t in_word = -static_cast<size_t>(code == tail_in_word);
-  heap_check((code < tail_in_word) | (in_word & (word - 5 <= room - 5)));
-  size_t unused = (word & in_word) | (code & ~in_word);
-  unsigned char before = end[-5] & static_cast<unsigned char>(in_word);
+  bool in_word = code == tail_in_word;
+  heap_check(select_if(in_word, word, 5) - 5 <= room - 5);
+  size_t unused = select_if(in_word, word, code);
+  size_t before = select_if(in_word, end[-5], 0);
   heap_check((end[-static_cast<ptrdiff_t>(unused)] | end[0] | before) == 0);
   set_tag_word(p, freed_tag);
   m->returned_slots = returned | bit;
