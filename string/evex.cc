@@ -287,6 +287,21 @@ TARN_INLINE void copy_below_16(unsigned char* d, const unsigned char* s, size_t 
   }
 }
 
+// Above 64 bytes, or below the EVEX level (out of line, so that the short
+// paths need no stack frame).
+[[gnu::noinline]] void* move_long(unsigned char* d, const unsigned char* s, size_t n,
+                                  void* (*older)(void*, const void*, size_t)) {
+  if (__builtin_expect(!tarn::use_evex(), 0)) return older(d, s, n);
+  asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
+  return tarn::move_above_32<tarn::simd::avx2>(d, s, n);
+}
+
+[[gnu::noinline]] void* fill_long(unsigned char* d, int c, size_t n) {
+  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::memset(d, c, n);
+  asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
+  return tarn::fill_above_32<tarn::simd::avx2>(d, c, n);
+}
+
 // Both copy routines.  Every step loads all it stores before storing, so
 // any overlap is handled.
 TARN_INLINE void* move(void* dst, const void* src, size_t n, void* (*older)(void*, const void*, size_t)) {
@@ -314,10 +329,7 @@ TARN_INLINE void* move(void* dst, const void* src, size_t n, void* (*older)(void
     }
     return r;
   }
-  if (__builtin_expect(!tarn::use_evex(), 0)) return older(d, s, n);
-  asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
-  tarn::move_above_32<V>(d, s, n);
-  return r;
+  return move_long(d, s, n, older);
 }
 
 }  // namespace
@@ -354,20 +366,17 @@ extern "C" void* memset(void* dst, int c, size_t n) noexcept {
   if (__builtin_expect((n | string_evex_guard) <= 2 * V::width, 1)) {
     asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
     auto v = V::splat(c);
-    if (n <= 32) {
+    if (__builtin_expect(n > 32, 1)) {
+      V::store(d, v);
+      V::store(d + n - 32, v);
+    } else {
       auto h = _mm256_castsi256_si128(v);
       store(d, h);
       store(d + n - 16, h);
-    } else {
-      V::store(d, v);
-      V::store(d + n - 32, v);
     }
     return r;
   }
-  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::memset(d, c, n);
-  asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
-  tarn::fill_above_32<V>(d, c, n);
-  return r;
+  return fill_long(d, c, n);
 }
 
 extern "C" size_t strlen(const char* s) noexcept {

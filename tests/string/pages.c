@@ -9,16 +9,17 @@
 
 #define PAGE 4096
 
-/* Three pages: unreadable, usable, unreadable.  Returns the usable one. */
-static unsigned char *guarded(void) {
-  long p = syscall(SYS_mmap, 0, 3 * PAGE, 3, 0x22, -1, 0); /* RW, private|anonymous */
+/* n usable pages between two unreadable ones.  Returns the first usable. */
+static unsigned char *guarded_pages(long n) {
+  long p = syscall(SYS_mmap, 0, (n + 2) * PAGE, 3, 0x22, -1, 0); /* RW, private|anonymous */
   if (p < 0 && p > -4096) return 0;
   syscall(SYS_mprotect, p, PAGE, 0);
-  syscall(SYS_mprotect, p + 2 * PAGE, PAGE, 0);
+  syscall(SYS_mprotect, p + (n + 1) * PAGE, PAGE, 0);
   return (unsigned char *)p + PAGE;
 }
+static unsigned char *guarded(void) { return guarded_pages(1); }
 
-static unsigned char *page_a, *page_b, *page_w;
+static unsigned char *page_a, *page_b, *page_w, *two_pages;
 static char scratch[PAGE];
 
 /* A string of len bytes (terminator included in the page) ending at the
@@ -94,6 +95,71 @@ static void blocks(size_t n) {
   CHECK(memmem(start_b, n, "qqz", 3) == 0);
 }
 
+/* The comparison the routines must give: the difference of the first
+ * differing bytes as unsigned chars, within n. */
+static int naive_compare(const char *a, const char *b, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    int d = (unsigned char)a[i] - (unsigned char)b[i];
+    if (d || !a[i]) return d;
+  }
+  return 0;
+}
+
+static int compare_failures;
+static void compare_pair(const char *a, const char *b, size_t k) {
+  int want = naive_compare(a, b, (size_t)-1);
+  int got = strcmp(a, b), got_n = strncmp(a, b, (size_t)-1), got_k1 = strncmp(a, b, k + 1);
+  int got_k = strncmp(a, b, k), want_k = naive_compare(a, b, k);
+  if (got != want || got_n != want || got_k1 != naive_compare(a, b, k + 1) || got_k != want_k) {
+    if (compare_failures++ < 10) {
+      CHECK_NOTE("at "); CHECK_NOTE_NUM((size_t)a & (PAGE - 1)); CHECK_NOTE(" and ");
+      CHECK_NOTE_NUM((size_t)b & (PAGE - 1)); CHECK_NOTE(", stop at "); CHECK_NOTE_NUM(k); CHECK_NOTE("\n");
+    }
+    CHECK_INT(got, want);
+    CHECK_INT(got_n, want);
+    CHECK_INT(got_k1, naive_compare(a, b, k + 1));
+    CHECK_INT(got_k, want_k);
+  }
+}
+
+/* Compares e and x both ways: equal, then with x changed at k (a byte
+ * above 127, then a terminator). */
+static void compare_variants(char *e, char *x, size_t len, size_t k) {
+  if (k >= len) return;
+  char saved = x[k];
+  compare_pair(e, x, k);
+  compare_pair(x, e, k);
+  x[k] = (char)0xe0;
+  compare_pair(e, x, k);
+  compare_pair(x, e, k);
+  x[k] = 0;
+  compare_pair(e, x, k);
+  compare_pair(x, e, k);
+  x[k] = saved;
+}
+
+/* strcmp and strncmp on a string that ends at its page's last byte, before
+ * an unreadable page, against one that crosses a page boundary j bytes in
+ * (differing just before, at and just after that boundary), and against
+ * one that ends g bytes before its own unreadable page. */
+static void compare_near_page_ends(size_t len) {
+  char *e = at_end(page_a, len, 'a');
+  for (size_t j = 1; j <= len; j += len <= 300 ? 1 : 37) {
+    char *x = (char *)two_pages + PAGE - j;
+    memcpy(x, e, len + 1);
+    compare_variants(e, x, len, j - 1);
+    compare_variants(e, x, len, j);
+    compare_variants(e, x, len, j + 1);
+  }
+  for (size_t g = 0; g <= 64 && g + len < PAGE - 1; g++) {
+    char *x = (char *)page_b + PAGE - 1 - g - len;
+    memcpy(x, e, len + 1);
+    compare_variants(e, x, len, 0);
+    compare_variants(e, x, len, len / 2);
+    compare_variants(e, x, len, len - 1);
+  }
+}
+
 static void wide_at_end(size_t len) {
   wchar_t *s = (wchar_t *)(page_w + PAGE) - 1 - len;
   for (size_t i = 0; i < len; i++) s[i] = L'a';
@@ -109,10 +175,12 @@ static void wide_at_end(size_t len) {
 }
 
 int main(void) {
-  page_a = guarded(); page_b = guarded(); page_w = guarded();
-  if (!page_a || !page_b || !page_w) CHECK_SKIP("cannot map guard pages");
+  page_a = guarded(); page_b = guarded(); page_w = guarded(); two_pages = guarded_pages(2);
+  if (!page_a || !page_b || !page_w || !two_pages) CHECK_SKIP("cannot map guard pages");
   for (size_t len = 0; len <= 200; len++) strings_at_end(len);
   for (size_t len = 1000; len <= 1100; len += 33) strings_at_end(len);
+  for (size_t len = 1; len <= 300; len++) compare_near_page_ends(len);
+  for (size_t len = 500; len <= 4000; len += 499) compare_near_page_ends(len);
   for (size_t n = 0; n <= 300; n++) blocks(n);
   blocks(PAGE);
   for (size_t len = 0; len <= 100; len++) wide_at_end(len);

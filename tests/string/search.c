@@ -79,6 +79,34 @@ int main(void) {
         check_one(h, hl, n, nl);
       }
   }
+  /* Needles whose first and last bytes pass at nearly every window of a
+   * periodic haystack, so that the checks pile up and the search hands
+   * over to the two-way method part way: the occurrence lies before, at
+   * and after the place where it does, behind prefixes of every length
+   * that no window passes. */
+  static const char *flawed[][2] = {{"ab", "b"}, {"aab", "b"}, {"abc", "a"}, {"a", "b"}};
+  for (size_t f = 0; f < sizeof flawed / sizeof *flawed; f++) {
+    const char *period = flawed[f][0];
+    size_t pl = strlen(period);
+    for (size_t half = 8; half <= 40; half += 32) {
+      /* period repeated to `half` bytes, the flaw, the same again */
+      size_t nl = 0;
+      for (size_t i = 0; i < half; i++) n[nl++] = period[i % pl];
+      n[nl++] = flawed[f][1][0];
+      for (size_t i = 0; i < half; i++) n[nl++] = period[i % pl];
+      n[nl] = 0;
+      for (size_t prefix = 0; prefix < 70; prefix += 3)
+        for (size_t at = 0; at <= 700; at += at < 200 ? 5 : 71) {
+          size_t hl = prefix + 800;
+          for (size_t i = 0; i < prefix; i++) h[i] = 'x';
+          for (size_t i = prefix; i < hl; i++) h[i] = period[(i - prefix) % pl];
+          h[hl] = 0;
+          check_one(h, hl, n, nl);
+          memcpy(h + prefix + at, n, nl);
+          check_one(h, hl, n, nl);
+        }
+    }
+  }
   /* Adversarial: "aaa...ab" in "aaa...a", and the needle at the end. */
   memset(h, 'a', 1000); h[1000] = 0;
   memset(n, 'a', 99); n[99] = 'b'; n[100] = 0;
