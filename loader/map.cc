@@ -19,7 +19,25 @@ constexpr size_t header_buffer_size = 960;
 // copy-on-write fault for each page costs more than the kernel copying
 // them in the mapping call.
 constexpr size_t populate_limit = 4 * page;
+// The read-only first mapping of a library placed at start-up is filled in
+// up to this size, the kernel's own read-ahead window for faults.
+constexpr size_t head_populate_limit = 16 * page;
 constexpr int map_populate = 0x8000;
+constexpr int map_fixed_noreplace = 0x100000;
+
+// At start-up the libraries go one below the other, as the kernel would
+// place them: the lowest address mapped so far, or 0.
+constinit uintptr_t placement_below = 0;
+
+// A part of an image that needs a mapping of its own after the first:
+// a segment at another file offset, or the zero pages after a segment.
+struct image_piece {
+  uintptr_t from, to;
+  uintptr_t offset;
+  int prot;
+  bool anonymous;
+};
+constexpr int max_pieces = 8;
 
 int prot_of(uint32_t flags) {
   return (flags & PF_R ? 1 : 0) | (flags & PF_W ? 2 : 0) | (flags & PF_X ? 4 : 0);
@@ -27,6 +45,36 @@ int prot_of(uint32_t flags) {
 
 long map(void* addr, size_t len, int prot, int flags, int fd, long off) {
   return sys(SYS_mmap, addr, len, prot, flags, fd, off);
+}
+
+// Maps an image at `start` from free address space only, each part with a
+// mapping of its own, so that none replaces another: the first mapping
+// [low_page, head_end) from the file, then `pieces` in order.  Returns
+// false, with nothing left mapped, when any part of the range is taken.
+bool map_placed(unsigned char* start, uintptr_t low_page, uintptr_t head_end, uintptr_t low_offset, int low_prot,
+                const image_piece* pieces, int count, int fd) {
+  size_t head = head_end - low_page;
+  int flags = 2 /* MAP_PRIVATE */ | map_fixed_noreplace | (head <= head_populate_limit ? map_populate : 0);
+  long r = map(start, head, low_prot, flags, fd, static_cast<long>(low_offset));
+  if (r != reinterpret_cast<long>(start)) {
+    if (!is_error_result(r)) sys(SYS_munmap, r, head);
+    return false;
+  }
+  unsigned char* base = start - low_page;
+  for (int k = 0; k < count; k++) {
+    const image_piece& p = pieces[k];
+    size_t len = p.to - p.from;
+    flags = 2 /* MAP_PRIVATE */ | map_fixed_noreplace;
+    if (p.anonymous) flags |= 0x20 /* MAP_ANONYMOUS */;
+    else if ((p.prot & 2) && len <= populate_limit) flags |= map_populate;
+    long q = map(base + p.from, len, p.prot, flags, p.anonymous ? -1 : fd, static_cast<long>(p.offset));
+    if (q != reinterpret_cast<long>(base + p.from)) {
+      if (!is_error_result(q)) sys(SYS_munmap, q, len);
+      sys(SYS_munmap, start, p.from - low_page);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool valid_header(const Elf64_Ehdr* eh) {
@@ -143,14 +191,62 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
   low_offset &= ~(page - 1);
   high = (high + page - 1) & ~(page - 1);
   size_t length = high - low_page;
-  long r = map(reinterpret_cast<void*>(low_page), length, low_prot, 2 /* MAP_PRIVATE */, fd,
-               static_cast<long>(low_offset));
-  if (is_error_result(r)) {
-    internal_free(heap_buffer);
-    set_errno(static_cast<int>(-r));
-    return nullptr;
+
+  // At start-up a library whose parts tile its range goes just below the
+  // previous one, each part mapped into free space; otherwise (and when
+  // that space is taken) one mapping reserves the whole range and the
+  // parts are mapped over it.
+  bool placed = false;
+  unsigned char* start = nullptr;
+  if (!runtime_mode && eh->e_type == ET_DYN && placement_below > length) {
+    image_piece pieces[max_pieces];
+    int count = 0;
+    uintptr_t head_end = low_page;
+    bool simple = true;
+    for (int i = 0; simple && i < eh->e_phnum; i++) {
+      const Elf64_Phdr* ph = phdr(i);
+      if (ph->p_type != PT_LOAD) continue;
+      uintptr_t seg_page = ph->p_vaddr & ~(page - 1);
+      uintptr_t map_end = (ph->p_vaddr + ph->p_filesz + page - 1) & ~(page - 1);
+      uintptr_t seg_offset = ph->p_offset & ~(page - 1);
+      int prot = prot_of(ph->p_flags);
+      if (map_end > seg_page) {
+        if (seg_page == low_page || (seg_offset - low_offset == seg_page - low_page && map_end <= high)) {
+          if (count) simple = false;  // the first mapping must come before every piece
+          else if (map_end > head_end) head_end = map_end;
+        } else if (count < max_pieces) {
+          pieces[count++] = {seg_page, map_end, seg_offset, prot, false};
+        } else {
+          simple = false;
+        }
+      }
+      uintptr_t page_end = map_end > seg_page ? map_end : seg_page;
+      uintptr_t seg_end = (ph->p_vaddr + ph->p_memsz + page - 1) & ~(page - 1);
+      if ((ph->p_flags & PF_W) && ph->p_memsz > ph->p_filesz && seg_end > page_end) {
+        if (count < max_pieces) pieces[count++] = {page_end, seg_end, 0, prot, true};
+        else simple = false;
+      }
+    }
+    uintptr_t cursor = head_end;
+    for (int k = 0; simple && k < count; k++) {
+      if (pieces[k].from != cursor) simple = false;
+      cursor = pieces[k].to;
+    }
+    if (simple && cursor == high) {
+      start = reinterpret_cast<unsigned char*>(placement_below - length);
+      placed = map_placed(start, low_page, head_end, low_offset, low_prot, pieces, count, fd);
+    }
   }
-  auto* start = reinterpret_cast<unsigned char*>(r);
+  if (!placed) {
+    long r = map(reinterpret_cast<void*>(low_page), length, low_prot, 2 /* MAP_PRIVATE */, fd,
+                 static_cast<long>(low_offset));
+    if (is_error_result(r)) {
+      internal_free(heap_buffer);
+      set_errno(static_cast<int>(-r));
+      return nullptr;
+    }
+    start = reinterpret_cast<unsigned char*>(r);
+  }
   auto fail = [&](int e) -> unsigned char* {
     sys(SYS_munmap, start, length);
     internal_free(heap_buffer);
@@ -187,7 +283,7 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
           if (q == -EACCES && (prot & 4)) q = -EPERM;
           if (q < 0) return fail(static_cast<int>(-q));
         }
-      } else if (map_end > seg_page) {
+      } else if (map_end > seg_page && !placed) {
         int flags = 0x12 /* MAP_PRIVATE|MAP_FIXED */;
         if ((prot & 2) && map_end - seg_page <= populate_limit) flags |= map_populate;
         long q = map(base + seg_page, map_end - seg_page, prot, flags, fd, static_cast<long>(seg_offset));
@@ -199,7 +295,7 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
       uintptr_t page_end = (zero_from + page - 1) & ~(page - 1);
       memset(base + zero_from, 0, page_end - zero_from);
       uintptr_t seg_end = (ph->p_vaddr + ph->p_memsz + page - 1) & ~(page - 1);
-      if (seg_end > page_end) {
+      if (seg_end > page_end && !placed) {
         long q = map(base + page_end, seg_end - page_end, prot, 0x32 /* MAP_PRIVATE|MAP_FIXED|MAP_ANONYMOUS */, -1, 0);
         if (is_error_result(q)) return fail(static_cast<int>(-q));
       }
@@ -213,6 +309,7 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
   if (m->tls_image.block_size)
     m->tls_image.init_image = base + reinterpret_cast<uintptr_t>(m->tls_image.init_image);
   internal_free(heap_buffer);
+  if (!runtime_mode && eh->e_type == ET_DYN) placement_below = reinterpret_cast<uintptr_t>(start);
   return start;
 }
 
