@@ -42,8 +42,19 @@ fail=0
 ./host fstab > host.out
 ./tarn fstab > tarn.out
 diff -u host.out tarn.out || { echo "fixture differs"; fail=1; }
-./host /proc/self/mounts > host.out
-./tarn /proc/self/mounts > tarn.out
+# Other programs may mount or unmount meanwhile.  Where it can, the test
+# reads the table in a private mount namespace of its own, which nothing
+# else changes; elsewhere a round in which the table changed between the
+# two host readings proves nothing and is run again.
+private=
+unshare -m --propagation private true 2>/dev/null && private="unshare -m --propagation private"
+$private bash -c '
+for round in 1 2 3 4 5; do
+  ./host /proc/self/mounts > host.out
+  ./tarn /proc/self/mounts > tarn.out
+  ./host /proc/self/mounts > host2.out
+  cmp -s host.out host2.out && break
+done'
 diff -u host.out tarn.out || { echo "live table differs"; fail=1; }
 : > host.tab
 : > tarn.tab
