@@ -480,7 +480,12 @@ group_meta* grab_meta() {
   return &pg->records[0];
 }
 
+namespace {
+void carve_gaps(int c);
+}  // namespace
+
 int grab_slot(int c, size_t n, group_meta** meta) {
+  if (__builtin_expect(heap_state.gap_classes >> c & 1, 0)) carve_gaps(c);
   int i = grab_ready(c, meta);
   if (i >= 0) return i;
   group_meta* m = build_group(c, n);
@@ -551,34 +556,103 @@ void give_back(unmap_request r) {
   sys(SYS_munmap, r.base, r.length);  // the raw call leaves errno alone
 }
 
-void adopt_gap(uintptr_t start, uintptr_t end) {
-  if (end <= start) return;
-  memset(reinterpret_cast<void*>(start), 0, end - start);
-  start = (start + unit - 1) & ~(unit - 1);
-  end &= ~(unit - 1);
-  heap_lock_take();
+namespace {
+
+// The pieces a donated range is carved into: for classes 47, 43, 39, ...,
+// 3 (every fourth, largest first), one group of one slot of each class
+// whose slot and header fit in what is left, one after another from the
+// start.  Calls f(class, piece start, piece length) for each.
+template <class F>
+void gap_pieces(uintptr_t start, uintptr_t end, F f) {
   for (int c = class_count - 1; c >= 3; c -= 4) {
     if (end <= start) break;
     size_t need = unit * size_class_units[c] + unit;
     if (end - start < need) continue;
-    group_meta* m = grab_meta();
-    if (!m) break;
-    auto base = reinterpret_cast<slot_group*>(start);
-    base->owner = m;
-    base->stride_units = size_class_units[c];
-    m->group_base = base;
-    m->ready_slots = 0;
-    m->returned_slots = 1;
-    m->top_index = 0;
-    m->may_unmap = 0;
-    m->class_index = static_cast<unsigned>(c);
-    m->map_pages = 0;
-    unsigned char* slot = first_slot(m);
-    tag_wide(slot) = 0;
-    tag_index(slot) = freed_index;
-    slot[unit * size_class_units[c] - 4] = 0;
-    ring_append(&heap_state.current_group[c], m);
+    f(c, start, need);
     start += need;
+  }
+}
+
+// Makes the piece of class `c` at `start` a group of one slot of donated
+// memory and appends it to the class ring.  False when no record can be
+// had.
+bool carve_piece(int c, uintptr_t start, size_t length) {
+  group_meta* m = grab_meta();
+  if (!m) return false;
+  memset(reinterpret_cast<void*>(start), 0, length);
+  auto base = reinterpret_cast<slot_group*>(start);
+  base->owner = m;
+  base->stride_units = size_class_units[c];
+  m->group_base = base;
+  m->ready_slots = 0;
+  m->returned_slots = 1;
+  m->top_index = 0;
+  m->may_unmap = 0;
+  m->class_index = static_cast<unsigned>(c);
+  m->map_pages = 0;
+  unsigned char* slot = first_slot(m);
+  tag_wide(slot) = 0;
+  tag_index(slot) = freed_index;
+  slot[unit * size_class_units[c] - 4] = 0;
+  ring_append(&heap_state.current_group[c], m);
+  return true;
+}
+
+// Carves the pieces of class `c` out of every pending gap, in the order
+// the gaps came, so that the class ring holds them as if they had been
+// carved on arrival.
+void carve_gaps(int c) {
+  heap_state_record& h = heap_state;
+  uint32_t bit = 1u << (c >> 2);
+  bool left = false;
+  for (uint32_t k = 0; k < h.gap_count; k++) {
+    pending_gap& g = h.gaps[k];
+    if (!(g.classes & bit)) continue;
+    bool done = true;
+    gap_pieces(g.start, g.start + g.length, [&](int pc, uintptr_t at, size_t length) {
+      if (pc == c) done = carve_piece(c, at, length);
+    });
+    if (done) g.classes &= ~bit;
+    else left = true;
+  }
+  if (!left) h.gap_classes &= ~(uint64_t{1} << c);
+  // Forget the gaps wholly carved, keeping the order of the others.
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < h.gap_count; k++)
+    if (h.gaps[k].classes) h.gaps[kept++] = h.gaps[k];
+  h.gap_count = kept;
+}
+
+}  // namespace
+
+// Donated memory is only noted here: the pieces are carved (zeroed, given
+// a record and put on their class ring) when the heap first needs a slot
+// of their class, which many libraries' gaps never see.  Start-up thus
+// writes nothing into the gaps and takes no metadata page for them.
+void adopt_gap(uintptr_t start, uintptr_t end) {
+  if (end <= start) return;
+  start = (start + unit - 1) & ~(unit - 1);
+  end &= ~(unit - 1);
+  if (end <= start) return;
+  uint32_t classes = 0;
+  uint64_t class_bits = 0;
+  gap_pieces(start, end, [&](int c, uintptr_t, size_t) {
+    classes |= 1u << (c >> 2);
+    class_bits |= uint64_t{1} << c;
+  });
+  if (!classes) return;
+  heap_lock_take();
+  heap_state_record& h = heap_state;
+  if (h.gap_count == pending_gap_slots || end - start > 0xffffffffu) {
+    // No room to note it: carve it now.
+    gap_pieces(start, end, [&](int c, uintptr_t at, size_t length) { carve_piece(c, at, length); });
+  } else {
+    h.gaps[h.gap_count++] = pending_gap{start, static_cast<uint32_t>(end - start), classes};
+    h.gap_classes |= class_bits;
+    // The heap's first metadata page is opened at the first donation, as
+    // carving at once would: the program break then looks the same.
+    if (!h.last_meta_page)
+      if (group_meta* m = grab_meta()) release_meta(m);
   }
   heap_lock_give();
 }

@@ -117,6 +117,16 @@ struct thread_heap_cache {
 };
 static_assert(sizeof(thread_heap_cache) <= page);
 
+// Memory donated by the loader and not yet carved into groups (see
+// adopt_gap): the range, rounded to units, and the classes whose pieces
+// are still to be made.
+struct pending_gap {
+  uintptr_t start;
+  uint32_t length;
+  uint32_t classes;  // bit k: the piece of class 4k + 3
+};
+inline constexpr unsigned pending_gap_slots = 32;
+
 struct heap_state_record {
   // Never a group's record: its masks stay 0.  Hint entries name records
   // by their distance from it.
@@ -143,6 +153,9 @@ struct heap_state_record {
   recent_slots recent[class_count];
   thread_heap_cache* caches;
   bool caches_used;  // some cache may hold slots
+  uint64_t gap_classes;  // bit c: some pending gap holds a piece of class c
+  uint32_t gap_count;
+  pending_gap gaps[pending_gap_slots];
 };
 
 extern heap_state_record heap_state;
