@@ -83,9 +83,11 @@ void futex_wake(volatile int* addr, int count, bool private_futex) {
 }
 
 void futex_wait_counted(volatile int* addr, volatile int* waiters, int expected, bool private_futex) {
-  for (int spins = 0; spins < 100 && (!waiters || atomic_load(waiters) == 0); spins++) {
-    if (*addr != expected) return;
-    spin_pause();
+  if (spinning_pays()) {
+    for (int spins = 0; spins < 100 && (!waiters || atomic_load(waiters) == 0); spins++) {
+      if (*addr != expected) return;
+      spin_pause();
+    }
   }
   if (waiters) atomic_fetch_add(waiters, 1);
   while (*addr == expected) futex_call(addr, futex_wait_op, expected, nullptr, private_futex);

@@ -1,7 +1,7 @@
-// Barriers.  A private barrier keeps each cycle's state on the stack of the
-// cycle's first arriver, which waits until every other thread has left it;
-// a process-shared barrier keeps everything in the object and admits one
-// cycle at a time.
+// Barriers.  A private barrier keeps each cycle's arrivals on the stack of
+// the cycle's first arriver and puts every waiter of the cycle to sleep on
+// one generation word in the object; a process-shared barrier keeps
+// everything in the object and admits one cycle at a time.
 #include <errno.h>
 #include <limits.h>
 #include <pthread.h>
@@ -15,6 +15,7 @@ using namespace tarn;
 namespace {
 
 constexpr int shared_bit = static_cast<int>(0x80000000U);
+constexpr int destroy_waiting = static_cast<int>(0x80000000U);
 constexpr int futex_wait_op = 0;
 constexpr int futex_private = 128;
 
@@ -28,36 +29,32 @@ int private_wait(barrier_object* b) {
   if (b->limit == 0) return PTHREAD_BARRIER_SERIAL_THREAD;
   while (atomic_swap(&b->lock, 1)) futex_wait_counted(&b->lock, &b->lock_waiters, 1, true);
 
+  // Everyone of a cycle sleeps on the generation word, so the last arrival
+  // frees the whole cycle with one wake, and nobody touches the cycle record
+  // once it is released.  `inside` counts the threads that may still touch
+  // the barrier; destroy waits for it to drain.
+  int generation = b->count;
+  atomic_fetch_add(&b->inside, 1);
   bar_cycle_record* cycle = b->cycle;
+  int result = 0;
+  bar_cycle_record record = {};
   if (!cycle) {
-    // First arriver: the cycle lives on this stack until everyone has left.
-    bar_cycle_record record = {};
+    // First arriver: the cycle lives on this stack until it is released.
     b->cycle = &record;
     release_private_lock(b);
-    for (int i = 0; i < 200 && !atomic_load(&record.finished); i++) spin_pause();
-    atomic_fetch_add(&record.finished, 1);
-    while (atomic_load(&record.finished) == 1) {
-      long r = sys(SYS_futex, &record.finished, futex_wait_op | futex_private, 1, nullptr);
-      if (r == -ENOSYS) sys(SYS_futex, &record.finished, futex_wait_op, 1, nullptr);
-    }
-    return PTHREAD_BARRIER_SERIAL_THREAD;
-  }
-  int arrived = cycle->arrived + 1;
-  cycle->arrived = arrived;
-  if (arrived == b->limit) {
+    futex_wait_counted(&b->count, &b->count_waiters, generation, true);
+    result = PTHREAD_BARRIER_SERIAL_THREAD;
+  } else if (int arrived = cycle->arrived + 1; cycle->arrived = arrived, arrived == b->limit) {
     b->cycle = nullptr;
+    atomic_store(&b->count, static_cast<int>(static_cast<unsigned>(generation) + 1));
     release_private_lock(b);
-    atomic_store(&cycle->released, 1);
-    atomic_barrier();
-    if (atomic_load(&cycle->release_waiters)) futex_wake(&cycle->released, INT_MAX, true);
+    if (atomic_load(&b->count_waiters)) futex_wake(&b->count, INT_MAX, true);
   } else {
     release_private_lock(b);
-    futex_wait_counted(&cycle->released, &cycle->release_waiters, 0, true);
+    futex_wait_counted(&b->count, &b->count_waiters, generation, true);
   }
-  if (atomic_fetch_add(&cycle->arrived, -1) == 1) {
-    if (atomic_fetch_add(&cycle->finished, 1)) futex_wake(&cycle->finished, 1, true);
-  }
-  return 0;
+  if (atomic_fetch_add(&b->inside, -1) == destroy_waiting + 1) futex_wake(&b->inside, 1, true);
+  return result;
 }
 
 int shared_wait(barrier_object* b) {
@@ -126,7 +123,15 @@ extern "C" int pthread_barrier_wait(pthread_barrier_t* bar) noexcept {
 
 extern "C" int pthread_barrier_destroy(pthread_barrier_t* bar) noexcept {
   barrier_object* b = object_of(bar);
-  if (b->limit >= 0) return 0;
+  if (b->limit >= 0) {
+    // Threads just released may still be on their way out.
+    if (atomic_load(&b->inside)) {
+      atomic_fetch_or(&b->inside, destroy_waiting);
+      int v;
+      while ((v = atomic_load(&b->inside)) != destroy_waiting) futex_wait_counted(&b->inside, nullptr, v, true);
+    }
+    return 0;
+  }
   if (atomic_load(&b->lock)) {
     atomic_fetch_or(&b->lock, shared_bit);
     int v;

@@ -104,18 +104,16 @@ inline rwlock_object* object_of(pthread_rwlock_t* rw) { return reinterpret_cast<
 
 struct bar_cycle_record {
   volatile int arrived;
-  volatile int released;
-  volatile int release_waiters;
-  volatile int finished;
 };
 
 struct barrier_object {
   volatile int lock;          // private: exchange lock; shared: threads yet to leave
   volatile int lock_waiters;
   int limit;                  // count - 1, bit 31 for process-shared
-  volatile int count;         // shared: arrivals, then the departure countdown
+  volatile int count;         // shared: arrivals, then the departure countdown;
+                              // private: the cycle generation
   volatile int count_waiters;
-  int reserved;
+  volatile int inside;        // private: threads in a wait, bit 31 destroy waiting
   bar_cycle_record* volatile cycle;  // private: current cycle
 };
 static_assert(sizeof(barrier_object) == sizeof(pthread_barrier_t));

@@ -25,6 +25,21 @@ static void *cycler(void *arg) {
   return 0;
 }
 
+/* The serial thread of each round destroys its barrier and unmaps it at
+ * once, while the others may still be on their way out. */
+enum { unmap_rounds = 300 };
+static pthread_barrier_t *pages[unmap_rounds];
+
+static void *unmapper(void *arg) {
+  (void)arg;
+  for (int i = 0; i < unmap_rounds; i++)
+    if (pthread_barrier_wait(pages[i]) == PTHREAD_BARRIER_SERIAL_THREAD) {
+      if (pthread_barrier_destroy(pages[i])) mismatch = 3;
+      syscall(SYS_munmap, pages[i], 4096);
+    }
+  return 0;
+}
+
 int main(void) {
   pthread_barrierattr_t a;
   int v;
@@ -54,6 +69,17 @@ int main(void) {
     for (int i = 0; i < rounds; i++) bad += serial_count[i] != 1;
     CHECK_INT(bad, 0);
     CHECK_INT(pthread_barrier_destroy(&bar), 0);
+  }
+
+  for (int i = 0; i < unmap_rounds; i++) {
+    pages[i] = (pthread_barrier_t *)syscall(SYS_mmap, 0, 4096, 3, 0x22, -1, 0);
+    pthread_barrier_init(pages[i], 0, threads);
+  }
+  {
+    pthread_t t[threads];
+    for (int i = 0; i < threads; i++) pthread_create(&t[i], 0, unmapper, 0);
+    for (int i = 0; i < threads; i++) pthread_join(t[i], 0);
+    CHECK_INT(mismatch, 0);
   }
 
   /* Process-shared across fork: parent and child meet many times. */
