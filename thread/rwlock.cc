@@ -94,6 +94,8 @@ extern "C" int pthread_rwlock_timedrdlock(pthread_rwlock_t* __restrict l, const 
 
 extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
+  // A free lock is the common case: try it before reading the word.
+  if (atomic_cas(&rw->lock_word, 0, 1) == 0) return 0;
   int r = try_read(rw);
   return r != EBUSY ? r : read_lock_slow(rw, nullptr);
 }
@@ -111,12 +113,21 @@ extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept {
 extern "C" int pthread_rwlock_unlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
   int v, w, next;
-  do {
-    v = atomic_load(&rw->lock_word);
+  // The only reader, nobody asleep: one compare-and-swap.  Sleepers that
+  // are still on their way see the word change and do not sleep.
+  v = atomic_cas(&rw->lock_word, 1, 0);
+  if (v == 1) {
+    if (atomic_load(&rw->waiters)) futex_wake(&rw->lock_word, 1, private_lock(rw));
+    return 0;
+  }
+  for (;;) {
     w = atomic_load(&rw->waiters);
     int readers = v & 0x7fffffff;
     next = (readers == rw_write_locked || readers == 1) ? 0 : v - 1;
-  } while (atomic_cas(&rw->lock_word, v, next) != v);
+    int seen = atomic_cas(&rw->lock_word, v, next);
+    if (seen == v) break;
+    v = seen;
+  }
   if (!next && (w || v < 0)) futex_wake(&rw->lock_word, v & 0x7fffffff, private_lock(rw));
   return 0;
 }

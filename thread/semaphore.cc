@@ -73,7 +73,8 @@ __attribute__((always_inline)) inline int wait_inline(sem_t* sem, const timespec
   semaphore_object* s = object_of(sem);
   thread_descriptor* self = current_thread();
   if (self->cancel_requested && self->cancel_state == cancel_enabled) pthread_exit(PTHREAD_CANCELED);
-  if (try_take(s)) return 0;
+  // A count of one, nobody asleep, is the common case: try it blind.
+  if (atomic_cas(&s->value, 1, 0) == 1 || try_take(s)) return 0;
   return wait_slow(s, at);
 }
 
@@ -85,14 +86,17 @@ extern "C" int sem_wait(sem_t* sem) { return wait_inline(sem, nullptr); }
 
 extern "C" int sem_post(sem_t* sem) noexcept {
   semaphore_object* s = object_of(sem);
-  int v, w;
+  // A zero count, nobody asleep, is the common case: try it blind.
+  int v = atomic_cas(&s->value, 0, 1), w;
+  if (v == 0) return 0;
   for (;;) {
-    v = atomic_load(&s->value);
     w = atomic_load(&s->waiters);
     if ((v & SEM_VALUE_MAX) == SEM_VALUE_MAX) return fail(EOVERFLOW);
     int next = v + 1;
     if (w <= 1) next &= ~sleepers_bit;
-    if (atomic_cas(&s->value, v, next) == v) break;
+    int seen = atomic_cas(&s->value, v, next);
+    if (seen == v) break;
+    v = seen;
   }
   if (v < 0) futex_wake(&s->value, w > 1 ? 1 : INT_MAX, s->private_flag == 128);
   return 0;
