@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,11 +28,27 @@ static int new_session(int unused) {
   return 0;
 }
 
+/* A group in another session is out of reach.  The other session is made
+ * here: the parent's own group may well be in this one (a shell with job
+ * control makes the test a group leader). */
 static int new_group(int unused) {
   (void)unused;
   if (setpgrp() != 0 || getpgrp() != getpid()) return 1;
-  if (setpgid(0, getppid()) != -1) return 2;     /* another session's group */
-  return 0;
+  int ready[2];
+  if (pipe(ready)) return 3;
+  long other = syscall(SYS_fork);
+  if (other == 0) {
+    syscall(SYS_setsid);
+    syscall(SYS_write, ready[1], "s", 1);
+    for (;;) syscall(SYS_pause);
+  }
+  char c;
+  int r = 0;
+  if (other < 0 || read(ready[0], &c, 1) != 1) r = 3;
+  else if (setpgid(0, (pid_t)other) != -1 || errno != EPERM) r = 2;
+  syscall(SYS_kill, other, SIGKILL);
+  syscall(SYS_wait4, other, 0, 0, 0);
+  return r;
 }
 
 static int in_child(int (*fn)(int)) {
