@@ -123,6 +123,7 @@ __attribute__((always_inline)) inline int trylock_inline(mutex_object* m) {
   void* head = &self->robust_head;
   void* first = self->robust_head.robust_next;
   m->next = first;
+  compiler_barrier();  // separate stores, as in quick_owner_lock
   m->prev = head;
   if (first != head) mutex_of_entry(first)->prev = const_cast<void**>(&m->next);
   self->robust_head.robust_next = const_cast<void**>(&m->next);
@@ -275,7 +276,10 @@ __attribute__((always_inline)) inline bool quick_owner_lock(mutex_object* m, int
   if (atomic_cas(&m->lock_word, 0, tid) != 0) return false;
   void* head = &self->robust_head;
   void* first = self->robust_head.robust_next;
+  // Two plain stores: the unlock reads each link on its own, and a merged
+  // 16-byte store would not forward to those loads.
   m->next = first;
+  compiler_barrier();
   m->prev = head;
   if (first != head) mutex_of_entry(first)->prev = &m->next;
   self->robust_head.robust_next = &m->next;
