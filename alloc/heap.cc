@@ -206,6 +206,11 @@ void raise_live_limit(group_meta* m) {
     count++;
   }
   if (count > cap) count = cap;
+  // The slots coming into use have never been used: their start tags
+  // read zero.  Write those zeros, so that the first touch of a fresh page
+  // is a write (see build_group).
+  if (m->map_pages)
+    for (size_t j = limit + 1u; j < count; j++) tag_index(first_slot(m) + stride * j) = 0;
   m->group_base->live_limit = static_cast<unsigned char>((m->group_base->live_limit & ~31u) | (count - 1));
 }
 
@@ -375,7 +380,11 @@ group_meta* build_group(int c, size_t n) {
   m->returned_slots = all & ~ready;
   m->group_base = base;
   base->owner = m;
-  base->live_limit = static_cast<unsigned char>((base->live_limit & ~31u) | limit);
+  // A fresh mapping reads as zero: its first touch must be a write, or
+  // the page is mapped for reading and faults again on the write, which
+  // with threads costs a round of TLB shootdowns.
+  if (map_pages) base->live_limit = static_cast<unsigned char>(limit);
+  else base->live_limit = static_cast<unsigned char>((base->live_limit & ~31u) | limit);
   base->stride_units = map_pages && count == 1 ? 0 : size_class_units[c];
   m->top_index = count - 1;
   m->may_unmap = 1;

@@ -326,36 +326,21 @@ inline unsigned char* slot_end(const group_meta* m, int i) {
 }
 
 // Checks the tail of the block at `p` (index byte `ib`) whose slot ends at
-// `end` and returns the unused byte count.
+// `end` and returns the unused byte count.  The choice between a short
+// count and a count in the word is made by conditional moves: sizes vary
+// from block to block.  (The count word and the byte before it lie in the
+// block's slot or its header whatever the count.)
 [[gnu::always_inline]] inline size_t checked_unused(const unsigned char* p, unsigned ib, const unsigned char* end) {
-  unsigned code = ib >> 5;
-  size_t room = static_cast<size_t>(end - p);
-  if (code < tail_in_word) {
-    heap_check(room >= code && (end[-static_cast<ptrdiff_t>(code)] | end[0]) == 0);
-    return code;
-  }
-  heap_check(code == tail_in_word);
-  size_t unused = *reinterpret_cast<const uint32_t*>(end - 4);
-  heap_check(unused >= 5 && unused <= room);
-  heap_check((end[-5] | end[-static_cast<ptrdiff_t>(unused)] | end[0]) == 0);
-  return unused;
-}
-
-// The same for a block known to lie in a slot of its class's stride, at
-// least 12 bytes before the slot end (so a short count always fits, and the
-// count word and the byte before it lie inside the slot).  Without branches
-// on the tail code: sizes vary from block to block, and a mispredicted
-// branch here waits for the cold tag line.
-[[gnu::always_inline]] inline void check_tail_in_slot(const unsigned char* p, unsigned ib, const unsigned char* end) {
   size_t code = ib >> 5;
+  size_t room = static_cast<size_t>(end - p);
   size_t word = *reinterpret_cast<const uint32_t*>(end - 4);
-  size_t in_word = code == tail_in_word ? ~size_t{0} : 0;
-  size_t unused = (word & in_word) | (code & ~in_word);
-  // Codes 6 and 7 never end a block; a count must be 5 or more and fit.
-  bool bad = (code > tail_in_word) | ((word - 5 > static_cast<size_t>(end - p) - 5) & (in_word != 0));
-  unused = bad ? 0 : unused;
-  unsigned char bytes = end[-static_cast<ptrdiff_t>(unused)] | end[0] | (end[-5] & static_cast<unsigned char>(in_word));
-  heap_check(!bad & (bytes == 0));
+  bool in_word = code == tail_in_word;
+  heap_check(code <= tail_in_word);
+  size_t unused = select_if(in_word, word, code);
+  heap_check(unused <= room && unused >= select_if(in_word, 5, 0));
+  size_t before = select_if(in_word, end[-5], 0);
+  heap_check((end[-static_cast<ptrdiff_t>(unused)] | end[0] | before) == 0);
+  return unused;
 }
 
 // The size last requested for the block at `p` whose slot ends at `end`.

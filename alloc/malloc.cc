@@ -107,6 +107,21 @@ bool use_coarser_class(int c) {
   return place_in_slot(m, i, n, counter);
 }
 
+// Whether one of the first `k` entries names the same slot as `e`: four at
+// a time, without a branch for each.
+bool cached_already(const uint64_t* entries, unsigned k, uint64_t e) {
+  uint64_t key = e >> 8;
+  unsigned j = 0;
+  for (; j + 4 <= k; j += 4) {
+    bool hit = ((entries[j] >> 8) == key) | ((entries[j + 1] >> 8) == key) | ((entries[j + 2] >> 8) == key) |
+               ((entries[j + 3] >> 8) == key);
+    if (hit) return true;
+  }
+  for (; j < k; j++)
+    if (same_slot(entries[j], e)) return true;
+  return false;
+}
+
 // Frees a block in any case: with threads, wide offsets, single-slot
 // mappings and the groups' transitions.
 [[gnu::noinline]] void release_general(unsigned char* p) {
@@ -125,7 +140,7 @@ bool use_coarser_class(int c) {
       if (k < cache_depth) {
         uint64_t e = recent_entry(m, static_cast<unsigned>(i), next_off);
         // A second free of a cached block whose tag was put back.
-        for (unsigned j = 0; j < k; j++) heap_check(!same_slot(tc->entries[c][j], e));
+        heap_check(!cached_already(tc->entries[c], k, e));
         if (p + size < end) p[size] = 0x5a;
         tc->entries[c][k] = e;
         compiler_barrier();
