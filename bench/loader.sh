@@ -6,7 +6,10 @@ set -e
 kind=$1
 if [ "$kind" = tarn ]; then CC="$TARN_ROOT/bin/tarn-gcc"; export LD_BIND_NOW=; else CC=gcc; export LD_BIND_NOW=1; fi
 d=$kind
-if [ ! -e $d/done ]; then
+# The programs are rebuilt whenever this script changes.
+stamp=$d/done.$(cksum < "$0" | cut -d' ' -f1)
+if [ ! -e $stamp ]; then
+  rm -rf $d
   mkdir -p $d/libs
   for i in $(seq 1 50); do
     printf 'int lib%d_value(void) { return %d; }\nint lib%d_call(int x) { return x + lib%d_value(); }\n' $i $i $i $i > $d/libs/l$i.c
@@ -50,23 +53,23 @@ static void metric(const char *name, double v) {
 }
 extern char **environ;
 int main(int argc, char **argv) {
-  if (strcmp(argv[1], "start") == 0) {
-    int runs = 0;
-    for (const char *q = argv[3]; *q; q++) runs = runs * 10 + (*q - 48);
-    double a = now();
-    for (int i = 0; i < runs; i++) {
-      long p = syscall(SYS_fork);
-      if (p == 0) { char *args[] = {argv[2], 0}; syscall(SYS_execve, argv[2], args, environ); syscall(SYS_exit_group, 127); }
-      int st; syscall(SYS_wait4, p, &st, 0, 0);
-      if (st) return 1;
-    }
-    metric(argv[4], now() - a);
-    return 0;
+#ifdef LAUNCHER
+  int runs = 0;
+  for (const char *q = argv[2]; *q; q++) runs = runs * 10 + (*q - 48);
+  double a = now();
+  for (int i = 0; i < runs; i++) {
+    long p = syscall(SYS_fork);
+    if (p == 0) { char *args[] = {argv[1], 0}; syscall(SYS_execve, argv[1], args, environ); syscall(SYS_exit_group, 127); }
+    int st; syscall(SYS_wait4, p, &st, 0, 0);
+    if (st) return 1;
   }
-  void *h = dlopen(argv[2], RTLD_NOW);
+  metric(argv[3], now() - a);
+  return 0;
+#else
+  void *h = dlopen(argv[1], RTLD_NOW);
   if (!h) return 2;
   double a = now();
-  for (int i = 0; i < 100000; i++) if (dlopen(argv[2], RTLD_NOW) != h) return 3;
+  for (int i = 0; i < 100000; i++) if (dlopen(argv[1], RTLD_NOW) != h) return 3;
   metric("dlopen_loaded_x100k", now() - a);
   a = now();
   for (int i = 0; i < 200000; i++) if (!dlsym(h, "big_symbol_4321")) return 4;
@@ -75,11 +78,15 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 200000; i++) if (dlsym(h, "no_such_symbol_here")) return 5;
   metric("dlsym_absent_x200k", now() - a);
   return 0;
+#endif
 }
 C
   $CC -O2 -o $d/timer $d/timer.c -ldl
-  touch $d/done
+  # Both sides start their programs from the same launcher, so that the
+  # cost of forking it is the same on both sides.
+  gcc -O2 -DLAUNCHER -o $d/launch $d/timer.c
+  touch $stamp
 fi
 export LD_LIBRARY_PATH=$PWD/$d/libs
-for n in 0 10 50; do ./$d/timer start ./$d/prog$n 200 startup_${n}_libs_x200; done
-./$d/timer lookup $PWD/$d/libbig.so
+for n in 0 10 50; do ./$d/launch ./$d/prog$n 200 startup_${n}_libs_x200; done
+./$d/timer $PWD/$d/libbig.so

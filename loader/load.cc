@@ -1,6 +1,7 @@
 // Loading modules by name: self names, search paths, origin expansion,
 // duplicate detection, record allocation and dependencies.
 #include <errno.h>
+#include <string.h>
 #include "alloc/alloc.h"
 #include "loader/module.h"
 #include "runtime/state.h"
@@ -239,9 +240,7 @@ module_record* load_module(const char* name, module_record* requester) {
     return &loader_record;
   }
 
-  bool has_slash = false;
-  for (const char* p = name; *p; p++)
-    if (*p == '/') has_slash = true;
+  bool has_slash = strchr(name, '/') != nullptr;
   char path[512];
   alignas(8) unsigned char header[960];
   long header_len = 0;
@@ -251,7 +250,7 @@ module_record* load_module(const char* name, module_record* requester) {
   if (has_slash) {
     // The same path opened before names the module loaded from it.
     for (module_record* m = module_list_head ? module_list_head->next_module : nullptr; m; m = m->next_module)
-      if (!m->mapped_by_kernel && m->path_name && same(m->path_name, name)) return m;
+      if (!m->mapped_by_kernel && m->path_name && strcmp(m->path_name, name) == 0) return m;
     fd = open_readonly(name);
   } else {
     for (module_record* m = module_list_head ? module_list_head->next_module : nullptr; m; m = m->next_module)
