@@ -389,6 +389,8 @@ void load_needed(module_record* m) {
   module_record** list;
   if (m == &program_record && count <= 1) {
     list = static_dep_list;
+  } else if (count == 0) {
+    list = empty_dep_list;  // shared by every module without dependencies
   } else {
     list = static_cast<module_record**>(internal_calloc(count + 1, sizeof(module_record*)));
     if (!list) {
