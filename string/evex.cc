@@ -40,15 +40,9 @@ TARN_INLINE size_t offset(const char* p, const char* s) { return static_cast<siz
 
 namespace {
 
-// strlen from the aligned p, all bytes from s to p non-zero: aligned
-// blocks singly up to a boundary of four, then four at a time.
-TARN_INLINE size_t length_aligned(const char* s, const char* p) {
-  uint32_t m;
-  while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
-    m = V::zeros(V::load_aligned(p));
-    if (m) return offset(p, s) + ctz(m);
-    p += w;
-  }
+// strlen from the 4w-aligned p, all bytes from s to p non-zero: aligned
+// groups of four blocks (which never cross a page).
+TARN_INLINE size_t length_groups(const char* s, const char* p) {
   for (;;) {
     auto a = V::load_aligned(p), b = V::load_aligned(p + w);
     auto c = V::load_aligned(p + 2 * w), d = V::load_aligned(p + 3 * w);
@@ -62,6 +56,16 @@ TARN_INLINE size_t length_aligned(const char* s, const char* p) {
   }
 }
 
+// The same from the w-aligned p: single blocks up to a boundary of four.
+TARN_INLINE size_t length_aligned(const char* s, const char* p) {
+  while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
+    uint32_t m = V::zeros(V::load_aligned(p));
+    if (m) return offset(p, s) + ctz(m);
+    p += w;
+  }
+  return length_groups(s, p);
+}
+
 }  // namespace
 
 // strlen when the first four blocks lie in s's page: the first alone,
@@ -73,7 +77,8 @@ TARN_INLINE size_t length_in_page(const char* s) {
   if (m12) return w + ctz(m12);
   m = V::zeros(V::load(s + 3 * w));
   if (m) return 3 * w + ctz(m);
-  return length_aligned(s, align_down(s + 4 * w, w));
+  // The group that holds s + 4w starts after s.
+  return length_groups(s, align_down(s + 4 * w, 4 * w));
 }
 
 // strlen when they do not.
@@ -96,41 +101,68 @@ TARN_INLINE size_t length_in_page(const char* s) {
 // The first `n` bits of m (n <= 64).
 TARN_INLINE uint64_t first_bits(uint64_t m, size_t n) { return _bzhi_u64(m, static_cast<unsigned>(n)); }
 
-// memchr from the aligned p, with `left` > 0 bytes of the object from
-// there; no match before p.
-TARN_INLINE const char* find_aligned(const char* p, V::v v, size_t left) {
-  auto hits_aligned = [v](const char* q) { return V::equal(V::load_aligned(q), v); };
-  if (left > 4 * w) {
-    while (reinterpret_cast<uintptr_t>(p) & (4 * w - 1)) {
-      if (uint32_t m = hits_aligned(p)) return p + ctz(m);
-      p += w;
-      left -= w;
-    }
-    while (left > 4 * w) {
-      // Zero where a byte is c.
-      auto a = V::differ(V::load_aligned(p), v), b = V::differ(V::load_aligned(p + w), v);
-      auto x = V::differ(V::load_aligned(p + 2 * w), v), y = V::differ(V::load_aligned(p + 3 * w), v);
-      if (__builtin_expect(V::zeros(V::min(V::min(a, b), V::min(x, y))) != 0, 0)) {
-        uint64_t ab = V::zeros(a) | uint64_t{V::zeros(b)} << w;
-        if (ab) return p + ctz(ab);
-        return p + 2 * w + ctz(V::zeros(x) | uint64_t{V::zeros(y)} << w);
+// memchr over aligned groups of four blocks from the 4w-aligned q, and of
+// eight from 8w-aligned places: an aligned group never crosses a page.
+// (The object may end at its first match, well before the count, so a
+// page may be read only once every byte before it is known not to
+// match.)  The count ends at q + limit; bytes before q + skip (skip < 4w)
+// are not searched.
+TARN_INLINE const char* find_groups(const char* q, size_t skip, size_t limit, V::v v) {
+  // Zero where a byte is c.
+  auto block = [v](const char* p) { return V::differ(V::load_aligned(p), v); };
+  // The first match among the four blocks, past skip, or null.
+  auto first = [&skip, &limit](const char* p, V::v a0, V::v a1, V::v a2, V::v a3) -> const char* {
+    uint64_t m01 = V::zeros(a0) | uint64_t{V::zeros(a1)} << w;
+    uint64_t m23 = V::zeros(a2) | uint64_t{V::zeros(a3)} << w;
+    if (skip) {
+      if (skip >= 2 * w) {
+        m01 = 0;
+        m23 &= ~uint64_t{0} << (skip - 2 * w);
+      } else {
+        m01 &= ~uint64_t{0} << skip;
       }
-      p += 4 * w;
-      left -= 4 * w;
     }
+    if (!(m01 | m23)) return nullptr;
+    size_t i = m01 ? ctz(m01) : 2 * w + ctz(m23);
+    return i < limit ? p + i : reinterpret_cast<const char*>(1);  // 1: past the count
+  };
+  for (;;) {
+    auto a0 = block(q), a1 = block(q + w), a2 = block(q + 2 * w), a3 = block(q + 3 * w);
+    auto a = V::min(V::min(a0, a1), V::min(a2, a3));
+    if ((reinterpret_cast<uintptr_t>(q) & 4 * w) == 0 && limit > 8 * w) {
+      // Eight blocks under one test.
+      auto b0 = block(q + 4 * w), b1 = block(q + 5 * w), b2 = block(q + 6 * w), b3 = block(q + 7 * w);
+      auto b = V::min(V::min(b0, b1), V::min(b2, b3));
+      if (__builtin_expect(V::zeros(V::min(a, b)) != 0, 0)) {
+        if (V::zeros(a))
+          if (const char* f = first(q, a0, a1, a2, a3)) return f;
+        skip = 0;
+        if (V::zeros(b)) return first(q + 4 * w, b0, b1, b2, b3);  // within the count
+      }
+      q += 8 * w;
+      limit -= 8 * w;
+      skip = 0;
+      continue;
+    }
+    if (__builtin_expect(V::zeros(a) != 0, 0)) {
+      const char* f = first(q, a0, a1, a2, a3);
+      if (f) return f == reinterpret_cast<const char*>(1) ? nullptr : f;
+    }
+    if (limit <= 4 * w) return nullptr;
+    q += 4 * w;
+    limit -= 4 * w;
+    skip = 0;
   }
-  // 1 <= left <= 4 * w.  Only blocks that hold a byte of the object are
-  // read.
-  if (left > 2 * w) {
-    uint64_t m = hits_aligned(p) | uint64_t{hits_aligned(p + w)} << w;
-    if (m) return p + ctz(m);
-    p += 2 * w;
-    left -= 2 * w;
-  }
-  uint64_t m = hits_aligned(p);
-  if (left > w) m |= uint64_t{hits_aligned(p + w)} << w;
-  m = first_bits(m, left);
-  return m ? p + ctz(m) : nullptr;
+}
+
+// memchr for n > 2w: groups from the one that holds s.
+TARN_INLINE const char* find_long(const char* s, V::v v, size_t n) {
+  const char* q = align_down(s, 4 * w);
+  size_t skip = offset(s, q);
+  // The object cannot reach the end of the address space, so a count
+  // that would is cut to one that cannot overflow here.
+  size_t limit = skip + (n < SIZE_MAX - 4 * w ? n : SIZE_MAX - 4 * w);
+  return find_groups(q, skip, limit, v);
 }
 
 // memchr when the first two blocks lie in s's page.
@@ -149,23 +181,13 @@ TARN_INLINE const char* find_in_page(const char* s, int c, size_t n) {
     return m ? s + ctz(m) : nullptr;
   }
   if (m) return s + ctz(m);
-  const char* p = align_down(s + 2 * w, w);
-  return find_aligned(p, v, n - offset(p, s));
+  return find_long(s, v, n);
 }
 
 // memchr when they do not.
 [[gnu::noinline]] const char* find_near_page_end(const char* s, int c, size_t n) {
   if (n == 0) return nullptr;
-  const auto v = V::splat(c);
-  const char* p = align_down(s, w);
-  uint32_t m = V::equal(V::load_aligned(p), v) >> (s - p);
-  if (m) {
-    size_t i = ctz(m);
-    return i < n ? s + i : nullptr;
-  }
-  p += w;
-  if (n <= offset(p, s)) return nullptr;
-  return find_aligned(p, v, n - offset(p, s));
+  return find_long(s, V::splat(c), n);
 }
 
 namespace {
@@ -189,9 +211,11 @@ int compare_aligned(const unsigned char* a, const unsigned char* b) {
     for (; a != stop; a += 4 * w) {
       auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
       auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
+      // One where a's minimum is zero, so that a single test sees both.
+      auto z = _mm256_subs_epu8(V::splat(1), V::min(V::min(x0, x1), V::min(x2, x3)));
       auto d = V::either(V::either(V::differ(x0, V::load(a + delta)), V::differ(x1, V::load(a + delta + w))),
-                         V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))));
-      if (__builtin_expect(V::any(V::nonzero_mask(d), V::zero_mask(V::min(V::min(x0, x1), V::min(x2, x3)))), 0)) {
+                         V::either(V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))), z));
+      if (__builtin_expect(V::nonzeros(d) != 0, 0)) {
         const unsigned char* q = a + delta;
         uint64_t m01 = stops(x0, V::load(q)) | uint64_t{stops(x1, V::load(q + w))} << w;
         if (m01) return difference(a, q, ctz(m01));

@@ -77,7 +77,15 @@ struct evex {
   TARN_INLINE static mask_t zero_mask(v a) { return _mm256_testn_epi8_mask(a, a); }
   TARN_INLINE static mask_t nonzero_mask(v a) { return _mm256_test_epi8_mask(a, a); }
   TARN_INLINE static mask_t equal_mask(v a, v b) { return _mm256_cmpeq_epi8_mask(a, b); }
-  // Some bit set in a or b (one kortest).
+  // Bit i set where a and b differ, and (with `in`) bit i of `in` is set.
+  TARN_INLINE static mask_t differ_mask(v a, v b) { return _mm256_cmpneq_epi8_mask(a, b); }
+  TARN_INLINE static mask_t differ_mask(mask_t in, v a, v b) { return _mm256_mask_cmpneq_epi8_mask(in, a, b); }
+  // Bit i set where byte i is non-zero and bit i of `in` is set.
+  TARN_INLINE static mask_t nonzero_mask(mask_t in, v a) { return _mm256_mask_test_epi8_mask(in, a, a); }
+  // Every bit of m set (one kortest).
+  TARN_INLINE static bool all_set(mask_t m) { return _kortestc_mask32_u8(m, m); }
+  // Some bit set in m / in a or b (one kortest).
+  TARN_INLINE static bool any(mask_t m) { return !_kortestz_mask32_u8(m, m); }
   TARN_INLINE static bool any(mask_t a, mask_t b) { return !_kortestz_mask32_u8(a, b); }
   // The same moved to a general register, where the test that branches
   // on a mask is cheaper than kortest.
@@ -86,6 +94,7 @@ struct evex {
     return m;
   }
   TARN_INLINE static uint32_t zeros(v a) { return in_register(zero_mask(a)); }
+  TARN_INLINE static uint32_t nonzeros(v a) { return in_register(nonzero_mask(a)); }
   TARN_INLINE static uint32_t equal(v a, v b) { return in_register(equal_mask(a, b)); }
   // Bit i set where a and b are equal and a is non-zero: where a string
   // comparison goes on past byte i.

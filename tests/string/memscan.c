@@ -4,12 +4,12 @@
 #include <string.h>
 #include "check.h"
 
-static unsigned char buf[512], out[512], model[512];
+static unsigned char buf[512] __attribute__((aligned(128))), out[512], model[512];
 static unsigned seed = 99;
 static unsigned next(void) { seed = seed * 1103515245u + 12345u; return seed >> 8; }
 
 int main(void) {
-  for (size_t off = 0; off < 32; off++)
+  for (size_t off = 0; off < 128; off++)
     for (size_t n = 0; n <= 160; n++) {
       for (size_t i = 0; i < sizeof buf; i++) buf[i] = (unsigned char)(next() % 8 + 1);
       int c = (int)(next() % 9) + 1;
