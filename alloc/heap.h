@@ -406,6 +406,25 @@ template <bool start_tag = true>
   return p;
 }
 
+// place_at<false> for a slot of a group of the class stride, `u` units:
+// the same placement, in fewer operations for the allocation fast path.
+[[gnu::always_inline]] inline void* place_in_class_slot(group_meta* m, unsigned i, size_t n, size_t off, size_t u) {
+  size_t slot_units = u * i;
+  unsigned char* start = first_slot(m) + unit * slot_units;
+  unsigned char* end = start + unit * u - 4;
+  size_t slack = (unit * u - 4 - n) / unit;
+  // As place_at folds `off` (below 256) into the slack: the mask of the
+  // slack's bits, from its highest set bit down.
+  size_t s = (size_t{2} << (63 - __builtin_clzl(slack | 1))) - 1;
+  size_t folded = off & s;
+  if (folded > slack) folded -= slack + 1;
+  if (off > slack) off = folded;
+  unsigned char* p = start + unit * off;
+  unsigned code = store_fresh_tail(p, n, end);
+  set_tag_word(p, make_tag(code << 5 | i, slot_units + off));
+  return p;
+}
+
 // Chooses the pointer inside slot `i` for `n` bytes, writes its tags and
 // returns it.  Successive uses of a slot start at rotating offsets.
 inline void* place_in_slot(group_meta* m, int i, size_t n, uint32_t counter) {

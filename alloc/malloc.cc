@@ -195,7 +195,7 @@ void return_slot(group_meta* m, int i, size_t next_off) {
   if (__builtin_expect(!(returned & bit), 0)) return allocate_slow(n, c);
   heap_state.recent_count[c] = static_cast<uint8_t>(k - 1);
   m->returned_slots = returned & ~bit;
-  return place_at<false>(m, static_cast<int>(i), n, entry_offset(e), unit * size_class_units[c]);
+  return place_in_class_slot(m, i, n, entry_offset(e), size_class_units[c]);
 }
 
 [[gnu::always_inline]] inline void* allocate_inline(size_t n) {
