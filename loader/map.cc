@@ -20,7 +20,7 @@ constexpr size_t header_buffer_size = 960;
 // them in the mapping call.
 constexpr size_t populate_limit = 4 * page;
 // The read-only first mapping of a library placed at start-up is filled in
-// up to this size, the kernel's own read-ahead window for faults.
+// up to this size, the span the kernel itself maps around one fault.
 constexpr size_t head_populate_limit = 16 * page;
 constexpr int map_populate = 0x8000;
 constexpr int map_fixed_noreplace = 0x100000;
