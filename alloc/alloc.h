@@ -19,7 +19,8 @@ void* internal_realloc(void* p, size_t n);
 void internal_free(void* p);
 
 // Donated memory: the loader hands over unused page tails and heads of
-// loaded modules' writable segments.  The range is zeroed and kept for good.
+// loaded modules' writable segments.  The range is kept for good; its
+// pieces are zeroed and made groups when their class first needs a slot.
 void adopt_gap(uintptr_t start, uintptr_t end);
 
 // fork's hook: -1 before the system call, 0 in the parent afterwards, 1 in
