@@ -197,8 +197,9 @@ TARN_INLINE uint32_t stops(V::v x, V::v y) { return ~V::goes_on(x, y); }
 
 TARN_INLINE int difference(const unsigned char* a, const unsigned char* b, size_t i) { return a[i] - b[i]; }
 
-// From a (aligned) and b, all bytes before them equal and non-zero.
-int compare_aligned(const unsigned char* a, const unsigned char* b) {
+// From a (aligned) and b, all bytes before them equal and non-zero, up
+// to and across page ends.
+[[gnu::noinline]] int compare_across(const unsigned char* a, const unsigned char* b) {
   for (;;) {
     const ptrdiff_t delta = b - a;
     size_t room_a = 4096 - (reinterpret_cast<uintptr_t>(a) & page_mask);
@@ -255,6 +256,28 @@ int compare_aligned(const unsigned char* a, const unsigned char* b) {
       b += w;
     }
   }
+}
+
+// The same, while a group of four blocks of each lies in their pages
+// (one test for both), then the form above.
+TARN_INLINE int compare_aligned(const unsigned char* a, const unsigned char* b) {
+  const ptrdiff_t delta = b - a;
+  for (; page_room2(a, a + delta, 4 * w); a += 4 * w) {
+    auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
+    auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
+    // One where a's minimum is zero, so that a single test sees both.
+    auto z = _mm256_subs_epu8(V::splat(1), V::min(V::min(x0, x1), V::min(x2, x3)));
+    auto d = V::either(V::either(V::differ(x0, V::load(a + delta)), V::differ(x1, V::load(a + delta + w))),
+                       V::either(V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))), z));
+    if (__builtin_expect(V::nonzeros(d) != 0, 0)) {
+      const unsigned char* q = a + delta;
+      uint64_t m01 = stops(x0, V::load(q)) | uint64_t{stops(x1, V::load(q + w))} << w;
+      if (m01) return difference(a, q, ctz(m01));
+      uint64_t m23 = stops(x2, V::load(q + 2 * w)) | uint64_t{stops(x3, V::load(q + 3 * w))} << w;
+      return difference(a, q, 2 * w + ctz(m23));
+    }
+  }
+  return compare_across(a, a + delta);
 }
 
 }  // namespace
