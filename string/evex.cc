@@ -175,12 +175,10 @@ TARN_INLINE const char* find_in_page(const char* s, int c, size_t n) {
     return m ? s + ctz(m) : nullptr;
   }
   if (n == 0) return nullptr;
-  uint64_t m = hits(s) | uint64_t{hits(s + w)} << w;
   if (n <= 2 * w) {
-    m = first_bits(m, n);
+    uint64_t m = first_bits(hits(s) | uint64_t{hits(s + w)} << w, n);
     return m ? s + ctz(m) : nullptr;
   }
-  if (m) return s + ctz(m);
   return find_long(s, v, n);
 }
 
