@@ -356,22 +356,24 @@ TARN_INLINE void* move(void* dst, const void* src, size_t n, void* (*older)(void
   // ends in its own return.
   void* r = d;
   asm("" : "+a"(r));
+  using V = tarn::simd::avx2;
+  // 33 to 64 bytes (at the EVEX level) under the first test.
+  if (__builtin_expect((n | string_evex_guard) - (V::width + 1) < V::width, 1)) {
+    asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
+    auto a = V::load(s), b = V::load(s + n - 32);
+    V::store(d, a);
+    V::store(d + n - 32, b);
+    return r;
+  }
   if (__builtin_expect(n < 16, 1)) {
     copy_below_16(d, s, n);
     return r;
   }
-  using V = tarn::simd::avx2;
-  if (__builtin_expect((n | string_evex_guard) <= 2 * V::width, 1)) {
+  if (__builtin_expect((n | string_evex_guard) <= V::width, 1)) {
     asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
-    if (n <= 32) {
-      auto a = load(s), b = load(s + n - 16);
-      store(d, a);
-      store(d + n - 16, b);
-    } else {
-      auto a = V::load(s), b = V::load(s + n - 32);
-      V::store(d, a);
-      V::store(d + n - 32, b);
-    }
+    auto a = load(s), b = load(s + n - 16);
+    store(d, a);
+    store(d + n - 16, b);
     return r;
   }
   return move_long(d, s, n, older);
@@ -408,17 +410,19 @@ extern "C" void* memset(void* dst, int c, size_t n) noexcept {
     return r;
   }
   using V = tarn::simd::avx2;
-  if (__builtin_expect((n | string_evex_guard) <= 2 * V::width, 1)) {
+  // 33 to 64 bytes, at the EVEX level.
+  if (__builtin_expect((n | string_evex_guard) - (V::width + 1) < V::width, 1)) {
     asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
     auto v = V::splat(c);
-    if (__builtin_expect(n > 32, 1)) {
-      V::store(d, v);
-      V::store(d + n - 32, v);
-    } else {
-      auto h = _mm256_castsi256_si128(v);
-      store(d, h);
-      store(d + n - 16, h);
-    }
+    V::store(d, v);
+    V::store(d + n - 32, v);
+    return r;
+  }
+  if (__builtin_expect((n | string_evex_guard) <= V::width, 1)) {
+    asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
+    auto h = _mm_set1_epi8(static_cast<char>(c));
+    store(d, h);
+    store(d + n - 16, h);
     return r;
   }
   return fill_long(d, c, n);
