@@ -240,7 +240,8 @@ module_record* load_module(const char* name, module_record* requester) {
     return &loader_record;
   }
 
-  bool has_slash = strchr(name, '/') != nullptr;
+  bool has_slash = false;
+  for (const char* p = name; *p && !has_slash; p++) has_slash = *p == '/';
   char path[512];
   alignas(8) unsigned char header[960];
   long header_len = 0;
