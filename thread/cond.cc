@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 #include <threads.h>
 #include <time.h>
 #include "runtime/atomic.h"
@@ -20,8 +21,39 @@ namespace {
 
 constexpr int futex_requeue = 3, futex_private = 128;
 constexpr int destroying_bit = static_cast<int>(0x80000000U);
-// Pauses spent watching a fresh waiter's baton before sleeping on it.
+
+// Pauses a fresh waiter may spend watching its baton before sleeping on
+// it.  The watch adapts to whether signals come in time: each watch that
+// ends in sleep halves the next (down to 1/32), each that sees its signal
+// doubles it, and once cut down fully every eighth wait watches in full to
+// find out whether a partner has come back.  A waiter whose partner last
+// ran on its own processor does not watch at all: the partner could not
+// run while it spins.  The partner is the last signaller if the last
+// signal went to this processor (a consumer and its producer), and the
+// waiter it signalled otherwise (two threads taking turns).  `spin_state`
+// holds the cut (bits 0-3) and the count of waits since the last full
+// watch (bits 4-6).
 constexpr int baton_spin_limit = 1000;
+constexpr int spin_shift_max = 5;
+
+int baton_watch_length(cond_object* c, int cpu) {
+  int last = atomic_load_relaxed(&c->signal_cpus);
+  int signaller = last & 0xffff, signalled = (last >> 16) & 0xffff;
+  if ((signalled == cpu + 1 ? signaller : signalled) == cpu + 1) return 0;
+  int state = atomic_load_relaxed(&c->spin_state);
+  int shift = state & 15;
+  if (shift < spin_shift_max) return baton_spin_limit >> shift;
+  int probes = ((state >> 4) + 1) & 7;
+  __atomic_store_n(&c->spin_state, shift | probes << 4, __ATOMIC_RELAXED);
+  return probes == 0 ? baton_spin_limit : baton_spin_limit >> shift;
+}
+
+void baton_watch_result(cond_object* c, bool seen) {
+  int state = atomic_load_relaxed(&c->spin_state);
+  int shift = state & 15;
+  int next = seen ? (shift > 0 ? shift - 1 : 0) : (shift < spin_shift_max ? shift + 1 : shift);
+  if (next != shift) __atomic_store_n(&c->spin_state, (state & ~15) | next, __ATOMIC_RELAXED);
+}
 
 // The three-state lock of cond_lock and of the batons: 0 free, 1 held,
 // 2 held with possible sleepers.
@@ -66,6 +98,10 @@ int private_signal(cond_object* c, int n) {
     c->tail = nullptr;
   }
   unlock3(&c->lock);
+  if (oldest_signalled) {
+    int cpus = ((sched_getcpu() + 1) & 0xffff) | ((oldest_signalled->cpu + 1) & 0xffff) << 16;
+    if (atomic_load_relaxed(&c->signal_cpus) != cpus) __atomic_store_n(&c->signal_cpus, cpus, __ATOMIC_RELAXED);
+  }
   int r;
   while ((r = atomic_load(&ref)) != 0) futex_wait_counted(&ref, nullptr, r, true);
   if (oldest_signalled && atomic_swap(&oldest_signalled->baton, 0) == 2)
@@ -113,6 +149,7 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
     // signaller that finds it so issues no wake.
     node.baton = 1;
     node.leave_notify = nullptr;
+    node.cpu = sched_getcpu();
     lock3(&c->lock);
     if (c->head && bound_mutex(c) != m) {
       unlock3(&c->lock);
@@ -137,8 +174,13 @@ int timed_wait(cond_object* c, mutex_object* m, const timespec* at) {
   if (!shared) {
     // A signal often follows within microseconds (a partner running on
     // another processor): watch the baton for a while before sleeping.
-    if (spinning_pays())
-      for (int i = 0; i < baton_spin_limit && atomic_load_relaxed(&node.baton) == 1; i++) spin_pause();
+    if (spinning_pays()) {
+      int limit = baton_watch_length(c, node.cpu);
+      if (limit) {
+        for (int i = 0; i < limit && atomic_load_relaxed(&node.baton) == 1; i++) spin_pause();
+        baton_watch_result(c, atomic_load_relaxed(&node.baton) != 1);
+      }
+    }
     if (atomic_cas(&node.baton, 1, 2) != 1) goto woken;
   }
   do r = futex_timed_wait_cancellable(wait_word, expected, clock, at, !shared);

@@ -66,6 +66,7 @@ struct cond_waiter {
   volatile int wait_state;  // 0 waiting, 1 signalled, 2 leaving
   volatile int baton;       // three-state lock, created held with waiters (2)
   volatile int* volatile leave_notify;
+  int cpu;                  // the processor the waiter arrived on
 };
 enum : int { waiter_waiting = 0, waiter_signalled = 1, waiter_leaving = 2 };
 
@@ -79,10 +80,11 @@ struct cond_object {
     } s;
   };
   int clock;
-  int reserved0;
+  volatile int spin_state;  // private: how far a waiter's watch is cut down
   long reserved1;
   volatile int lock;  // three-state lock over the waiter list
-  int reserved2;
+  volatile int signal_cpus;  // private: processors (plus 1) of the last signaller
+                             // (bits 0-15) and of the waiter it signalled
   cond_waiter* volatile tail;  // oldest waiter
 };
 static_assert(sizeof(cond_object) == sizeof(pthread_cond_t));
