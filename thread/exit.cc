@@ -106,6 +106,6 @@ extern "C" void pthread_exit(void* value) {
   }
   atomic_store(&self->join_state, int{join_exited});
   atomic_barrier();
-  futex_wake(&self->join_state, 1, true);
+  if (atomic_load(&join_sleepers)) futex_wake(&self->join_state, 1, true);
   for (;;) sys(SYS_exit, 0);
 }

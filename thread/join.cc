@@ -7,9 +7,18 @@
 #include "runtime/state.h"
 #include "runtime/syscall.h"
 #include "runtime/thread.h"
+#include "thread/lifecycle.h"
 #include "thread/stack_cache.h"
 
 using namespace tarn;
+
+namespace tarn {
+constinit volatile int join_sleepers = 0;
+}
+
+namespace {
+void leave_sleepers(void*) { atomic_fetch_add(&join_sleepers, -1); }
+}  // namespace
 
 extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct timespec* at) {
   auto* td = reinterpret_cast<thread_descriptor*>(t);
@@ -23,11 +32,17 @@ extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct tim
   int r = 0, state;
   // A thread about to end usually does so within microseconds: look a
   // little before sleeping.
-  for (int i = 0; i < 2000 && atomic_load(&td->join_state) != join_exited; i++) spin_pause();
-  while ((state = atomic_load(&td->join_state)) != join_exited && r != ETIMEDOUT && r != EINVAL) {
-    // Joining a detached thread is a contract violation.
-    if (state >= join_detached) crash();
-    r = futex_timed_wait_cancellable(&td->join_state, state, CLOCK_REALTIME, at, true);
+  if (spinning_pays())
+    for (int i = 0; i < 2000 && atomic_load(&td->join_state) != join_exited; i++) spin_pause();
+  if (atomic_load(&td->join_state) != join_exited) {
+    atomic_fetch_add(&join_sleepers, 1);
+    pthread_cleanup_push(leave_sleepers, nullptr);
+    while ((state = atomic_load(&td->join_state)) != join_exited && r != ETIMEDOUT && r != EINVAL) {
+      // Joining a detached thread is a contract violation.
+      if (state >= join_detached) crash();
+      r = futex_timed_wait_cancellable(&td->join_state, state, CLOCK_REALTIME, at, true);
+    }
+    pthread_cleanup_pop(1);
   }
   pthread_setcancelstate(saved, nullptr);
   if (r == ETIMEDOUT || r == EINVAL) return r;

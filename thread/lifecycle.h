@@ -34,6 +34,10 @@ struct start_block {
 // start path (an int-returning routine).
 inline const pthread_attr_t* iso_thread_marker() { return reinterpret_cast<const pthread_attr_t*>(-1L); }
 
+// Joiners asleep waiting for a thread to end; an ending thread wakes its
+// joiner only when this is nonzero.
+extern volatile int join_sleepers;
+
 // Runs the destructor passes of the calling thread's thread-specific data.
 void run_tsd_destructors(thread_descriptor* self);
 
