@@ -313,6 +313,8 @@ unsigned char* map_module_file(int fd, module_record* m, unsigned char* buf, lon
   return start;
 }
 
+void place_libraries_below(uintptr_t address) { placement_below = address; }
+
 void unmap_module(module_record* m) {
   if (m->mapping_length) sys(SYS_munmap, m->mapping_start, m->mapping_length);
 }

@@ -129,6 +129,8 @@ void load_needed(module_record* m);
 void load_needed_all(module_record* first);
 void scope_add(module_record* m);
 void append_module(module_record* m);
+// Libraries mapped at start-up go below this address where there is room.
+void place_libraries_below(uintptr_t address);
 
 // Lookup and relocation.
 struct symbol_match {

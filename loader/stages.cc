@@ -342,6 +342,13 @@ extern "C" __attribute__((visibility("default"), noreturn)) void __dls3(uintptr_
     program_record.path_name = (execfn && !starts_with(execfn, "/proc/")) ? const_cast<char*>(execfn) : argv[0];
     if (!program_record.path_name) program_record.path_name = const_cast<char*>("");
     adopt_kernel_mapping(&program_record);
+    // The kernel mapped this library and then the vDSO with its data pages
+    // from the top of the mapping area down; the program's libraries follow
+    // below them (leaving 64 KiB under the vDSO for data pages of any size).
+    uintptr_t below = reinterpret_cast<uintptr_t>(loader_record.mapping_start);
+    uintptr_t vdso = aux[AT_SYSINFO_EHDR];
+    if (vdso && vdso < below && below - vdso <= (1u << 20)) below = vdso > 65536 ? vdso - 65536 : 0;
+    place_libraries_below(below);
     entry = aux[AT_ENTRY];
   } else {
     sp = direct_invocation(sp, &entry);
