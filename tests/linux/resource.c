@@ -78,11 +78,16 @@ static void test_usage_and_priority(void) {
     ok &= getpriority(PRIO_PROCESS, 0) == (base + 3 > 19 ? 19 : base + 3);
     ok &= getpriority(PRIO_PROCESS, getpid()) == getpriority(PRIO_PROCESS, 0);
     ok &= errno == 0;
-    /* a nice value of -1 is an answer, not an error */
-    if (geteuid() == 0) {
-      ok &= setpriority(PRIO_PROCESS, 0, -1) == 0;
+    /* a nice value of -1 is an answer, not an error.  Going below 0 takes
+     * the right to raise priorities, which root in a container may lack;
+     * then the refusal is what the kernel gave. */
+    errno = 0;
+    if (setpriority(PRIO_PROCESS, 0, -1) == 0) {
       errno = 0;
       ok &= getpriority(PRIO_PROCESS, 0) == -1 && errno == 0;
+    } else {
+      ok &= errno == EACCES || errno == EPERM;
+      ok &= syscall(SYS_setpriority, PRIO_PROCESS, 0, -1) == -1;
     }
     ok &= getpriority(99, 0) == -1 && errno == EINVAL;
     _exit(ok ? 0 : 1);
