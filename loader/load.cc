@@ -69,6 +69,55 @@ int open_readonly(const char* path) {
   return static_cast<int>(fd);
 }
 
+// While the program's libraries are loaded, the directories searched stay
+// open, so that each library is opened by its own name in them rather than
+// by its whole path.  A directory that does not exist (or is not one) fails
+// every name in it the same way; any other that cannot be opened so is
+// searched by whole paths.
+struct search_directory {
+  const char* text;
+  size_t length;
+  int fd;     // -1: see error
+  int error;  // with fd -1: the failure of every name, or 0 to use whole paths
+};
+constexpr int max_search_directories = 16;
+constinit search_directory search_directories[max_search_directories] = {};
+constinit int search_directory_count = 0;
+
+// Opens `name` in the list element `dir` (of `dlen` bytes), whose whole path
+// `full` is dir/name.
+int open_in_directory(const char* dir, size_t dlen, const char* name, char* full) {
+  if (runtime_mode) return open_readonly(full);
+  search_directory* d = nullptr;
+  for (int i = 0; i < search_directory_count && !d; i++) {
+    search_directory& c = search_directories[i];
+    if (c.length != dlen) continue;
+    size_t k = 0;
+    while (k < dlen && c.text[k] == dir[k]) k++;
+    if (k == dlen) d = &c;
+  }
+  if (!d) {
+    if (search_directory_count == max_search_directories) return open_readonly(full);
+    d = &search_directories[search_directory_count++];
+    full[dlen] = 0;
+    long fd = sys(SYS_open, full, 010000000 | 0200000 | 02000000 /* O_PATH|O_DIRECTORY|O_CLOEXEC */);
+    full[dlen] = '/';
+    int error = fd == -ENOENT || fd == -ENOTDIR ? static_cast<int>(-fd) : 0;
+    *d = {dir, dlen, fd < 0 ? -1 : static_cast<int>(fd), error};
+  }
+  if (d->fd < 0) {
+    if (!d->error) return open_readonly(full);
+    set_errno(d->error);
+    return -1;
+  }
+  long fd = sys(SYS_openat, d->fd, name, 02000000 /* O_CLOEXEC */);
+  if (fd < 0) {
+    set_errno(static_cast<int>(-fd));
+    return -1;
+  }
+  return static_cast<int>(fd);
+}
+
 // Tries each element of a ':'/newline separated list.  Returns a
 // descriptor, -1 at the end of the list, -2 on a hard failure.
 int search_in_path(const char* name, const char* list, char* buffer, unsigned char* header, long* header_len) {
@@ -81,7 +130,7 @@ int search_in_path(const char* name, const char* list, char* buffer, unsigned ch
       copy(buffer, p, elen);
       buffer[elen] = '/';
       copy(buffer + elen + 1, name, nlen + 1);
-      int fd = open_readonly(buffer);
+      int fd = open_in_directory(p, elen, name, buffer);
       if (fd >= 0) {
         // A file of another class or machine is not ours: look further.
         *header_len = read_module_header(fd, header);
@@ -213,6 +262,12 @@ const char* system_path() {
 }
 
 }  // namespace
+
+void forget_search_directories() {
+  for (int i = 0; i < search_directory_count; i++)
+    if (search_directories[i].fd >= 0) sys(SYS_close, search_directories[i].fd);
+  search_directory_count = 0;
+}
 
 bool same_prefix_origin(const char* p) {
   const char* a = "$ORIGIN";

@@ -127,6 +127,8 @@ void donate_gaps(module_record* m);
 module_record* load_module(const char* name, module_record* requester);
 void load_needed(module_record* m);
 void load_needed_all(module_record* first);
+// Closes the directories kept open while the program's libraries load.
+void forget_search_directories();
 void scope_add(module_record* m);
 void append_module(module_record* m);
 // Libraries mapped at start-up go below this address where there is room.

@@ -379,6 +379,7 @@ extern "C" __attribute__((visibility("default"), noreturn)) void __dls3(uintptr_
 
   load_preloads();
   load_needed_all(&program_record);
+  forget_search_directories();
   for (module_record* m = program_record.next_module; m; m = m->next_module) scope_add(m);
 
   if (aux[AT_SYSINFO_EHDR]) {

@@ -20,6 +20,27 @@ set -e
 [ $rc = 127 ] && grep -q "Error loading shared library libb.so: No such file or directory (needed by ./chain_norpath)" err.txt ||
   { echo "missing library: status $rc, $(cat err.txt)"; exit 1; }
 LD_LIBRARY_PATH=$PWD/a:$PWD/b ./chain_norpath > /dev/null || { echo "LD_LIBRARY_PATH not used"; exit 1; }
+# Entries that are missing or not directories are passed over, a library
+# missing from every entry is reported as missing, and the search leaves no
+# descriptor open for the program.
+set +e
+LD_LIBRARY_PATH=/nonexistent:$F/chain.c:$PWD/a ./chain_norpath > /dev/null 2> err.txt; rc=$?
+set -e
+[ $rc = 127 ] && grep -q "Error loading shared library libb.so: No such file or directory (needed by ./chain_norpath)" err.txt ||
+  { echo "missing library after odd entries: status $rc, $(cat err.txt)"; exit 1; }
+LD_LIBRARY_PATH=/nonexistent:$F/chain.c:$PWD/a:$PWD/b ./chain_norpath > /dev/null || { echo "odd LD_LIBRARY_PATH entries"; exit 1; }
+cat > fds.c <<'C'
+#include <sys/stat.h>
+extern int a_data;
+int main(void) {
+  struct stat st;
+  for (int fd = 0; fd < 256; fd++)
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return 1;
+  return a_data ? 0 : 2;
+}
+C
+"$CC" -O1 -o fds fds.c -La -la
+LD_LIBRARY_PATH=/nonexistent:$PWD/b:$PWD/a ./fds || { echo "a directory stayed open after the library search: $?"; exit 1; }
 
 # List mode, through the tarn-ldd name and through --list.
 "$TARN_ROOT/bin/tarn-ldd" ./chain > list1.txt
