@@ -332,19 +332,39 @@ TARN_INLINE void copy_below_16(unsigned char* d, const unsigned char* s, size_t 
   }
 }
 
-// Above 64 bytes, or below the EVEX level (out of line, so that the short
-// paths need no stack frame).
-[[gnu::noinline]] void* move_long(unsigned char* d, const unsigned char* s, size_t n,
-                                  void* (*older)(void*, const void*, size_t)) {
-  if (__builtin_expect(!tarn::use_evex(), 0)) return older(d, s, n);
+// Above 64 bytes (out of line, so that the short paths need no stack
+// frame; and the kernels call nothing, so they need none either).
+[[gnu::noinline]] void* move_kernel(unsigned char* d, const unsigned char* s, size_t n) {
   asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
   return tarn::move_above_32<tarn::simd::avx2>(d, s, n);
 }
 
-[[gnu::noinline]] void* fill_long(unsigned char* d, int c, size_t n) {
-  if (__builtin_expect(!tarn::use_evex(), 0)) return tarn::older::memset(d, c, n);
+[[gnu::noinline]] void* fill_kernel(unsigned char* d, int c, size_t n) {
   asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
   return tarn::fill_above_32<tarn::simd::avx2>(d, c, n);
+}
+
+// Below the EVEX level, or before the check.
+[[gnu::noinline, gnu::cold]] void* move_first(unsigned char* d, const unsigned char* s, size_t n,
+                                              void* (*older)(void*, const void*, size_t)) {
+  if (tarn::use_evex()) return move_kernel(d, s, n);
+  return older(d, s, n);
+}
+
+[[gnu::noinline, gnu::cold]] void* fill_first(unsigned char* d, int c, size_t n) {
+  if (tarn::use_evex()) return fill_kernel(d, c, n);
+  return tarn::older::memset(d, c, n);
+}
+
+TARN_INLINE void* move_long(unsigned char* d, const unsigned char* s, size_t n,
+                            void* (*older)(void*, const void*, size_t)) {
+  if (__builtin_expect(tarn::known_evex(), 1)) return move_kernel(d, s, n);
+  return move_first(d, s, n, older);
+}
+
+TARN_INLINE void* fill_long(unsigned char* d, int c, size_t n) {
+  if (__builtin_expect(tarn::known_evex(), 1)) return fill_kernel(d, c, n);
+  return fill_first(d, c, n);
 }
 
 // Both copy routines.  Every step loads all it stores before storing, so
