@@ -42,10 +42,10 @@ int detect_string_vector_level() __attribute__((visibility("hidden"), noinline, 
 }
 
 // 0 at the EVEX level, 4096 below it and before the check.  The EVEX
-// routines fold it into the first test their short paths make anyway (a
-// page-room or a size test), so that at the EVEX level the choice costs
-// no branch of its own: below it the test fails, and the longer path
-// that follows tests the level itself.
+// routines fold it into the page-room test their first reads make anyway,
+// so that at the EVEX level the choice costs no branch of its own: below
+// it the test fails, and the longer path that follows tests the level
+// itself.
 extern unsigned long string_evex_guard __attribute__((visibility("hidden")));
 
 // At the EVEX level, a read of `bytes` bytes at p stays within p's page.

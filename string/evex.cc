@@ -4,11 +4,12 @@
 // and needs no vzeroupper on the way out.  Its functions run only after
 // the CPU check has found the instructions and the state they need.
 //
-// Each exported routine here first tests the level (string/evex.h) and
-// then passes its arguments through an empty asm: everything after it
-// depends on that asm, which stays behind the test, so no EVEX or BMI2
-// instruction can be moved ahead of the test into code that runs on
-// older processors.
+// The exported strlen, memchr and strcmp are defined here (string/evex.h).
+// Each first makes a page-room test that also fails below the EVEX level
+// (string_evex_guard, string/cpu.h), then passes its arguments through an
+// empty asm: everything after it depends on that asm, which stays behind
+// the test, so no EVEX or BMI2 instruction can be moved ahead of the test
+// into code that runs on older processors.
 //
 // Reads follow the rules of string/scan.h and string/compare.h: a first
 // block is read unaligned only when it lies in one page, and after that
@@ -18,8 +19,7 @@
 
 #include <string.h>
 
-#include "string/copy.h"
-#include "string/fill.h"
+#include "string/cpu.h"
 #include "string/scan.h"
 
 #if !defined(__AVX512BW__) || !defined(__AVX512VL__)
@@ -307,146 +307,6 @@ TARN_INLINE int compare_in_page(const unsigned char* a, const unsigned char* b) 
 }
 
 }  // namespace tarn::evex
-
-namespace {
-
-using tarn::string_evex_guard;
-using namespace tarn::vec;
-
-// n < 16, with general registers: no EVEX instruction, so at any level.
-TARN_INLINE void copy_below_16(unsigned char* d, const unsigned char* s, size_t n) {
-  if (__builtin_expect(n >= 8, 1)) {
-    uint64_t a = load_word<uint64_t>(s), b = load_word<uint64_t>(s + n - 8);
-    store_word(d, a);
-    store_word(d + n - 8, b);
-  } else if (n >= 4) {
-    uint32_t a = load_word<uint32_t>(s), b = load_word<uint32_t>(s + n - 4);
-    store_word(d, a);
-    store_word(d + n - 4, b);
-  } else if (n >= 2) {
-    uint16_t a = load_word<uint16_t>(s), b = load_word<uint16_t>(s + n - 2);
-    store_word(d, a);
-    store_word(d + n - 2, b);
-  } else if (n) {
-    *d = *s;
-  }
-}
-
-// Above 64 bytes (out of line, so that the short paths need no stack
-// frame; and the kernels call nothing, so they need none either).
-[[gnu::noinline]] void* move_kernel(unsigned char* d, const unsigned char* s, size_t n) {
-  asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
-  return tarn::move_above_32<tarn::simd::avx2>(d, s, n);
-}
-
-[[gnu::noinline]] void* fill_kernel(unsigned char* d, int c, size_t n) {
-  asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
-  return tarn::fill_above_32<tarn::simd::avx2>(d, c, n);
-}
-
-// Below the EVEX level, or before the check.
-[[gnu::noinline, gnu::cold]] void* move_first(unsigned char* d, const unsigned char* s, size_t n,
-                                              void* (*older)(void*, const void*, size_t)) {
-  if (tarn::use_evex()) return move_kernel(d, s, n);
-  return older(d, s, n);
-}
-
-[[gnu::noinline, gnu::cold]] void* fill_first(unsigned char* d, int c, size_t n) {
-  if (tarn::use_evex()) return fill_kernel(d, c, n);
-  return tarn::older::memset(d, c, n);
-}
-
-TARN_INLINE void* move_long(unsigned char* d, const unsigned char* s, size_t n,
-                            void* (*older)(void*, const void*, size_t)) {
-  if (__builtin_expect(tarn::known_evex(), 1)) return move_kernel(d, s, n);
-  return move_first(d, s, n, older);
-}
-
-TARN_INLINE void* fill_long(unsigned char* d, int c, size_t n) {
-  if (__builtin_expect(tarn::known_evex(), 1)) return fill_kernel(d, c, n);
-  return fill_first(d, c, n);
-}
-
-// Both copy routines.  Every step loads all it stores before storing, so
-// any overlap is handled.
-TARN_INLINE void* move(void* dst, const void* src, size_t n, void* (*older)(void*, const void*, size_t)) {
-  auto d = static_cast<unsigned char*>(dst);
-  auto s = static_cast<const unsigned char*>(src);
-  // The result is in its register from the start, so every short path
-  // ends in its own return.
-  void* r = d;
-  asm("" : "+a"(r));
-  using V = tarn::simd::avx2;
-  // 33 to 64 bytes (at the EVEX level) under the first test.
-  if (__builtin_expect((n | string_evex_guard) - (V::width + 1) < V::width, 1)) {
-    asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
-    auto a = V::load(s), b = V::load(s + n - 32);
-    V::store(d, a);
-    V::store(d + n - 32, b);
-    return r;
-  }
-  if (__builtin_expect(n < 16, 1)) {
-    copy_below_16(d, s, n);
-    return r;
-  }
-  if (__builtin_expect((n | string_evex_guard) <= V::width, 1)) {
-    asm volatile("" : "+r"(d), "+r"(s), "+r"(n));
-    auto a = load(s), b = load(s + n - 16);
-    store(d, a);
-    store(d + n - 16, b);
-    return r;
-  }
-  return move_long(d, s, n, older);
-}
-
-}  // namespace
-
-extern "C" void* memcpy(void* __restrict dst, const void* __restrict src, size_t n) noexcept {
-  return move(dst, src, n, tarn::older::memcpy);
-}
-
-extern "C" void* memmove(void* dst, const void* src, size_t n) noexcept {
-  return move(dst, src, n, tarn::older::memmove);
-}
-
-extern "C" void* memset(void* dst, int c, size_t n) noexcept {
-  auto d = static_cast<unsigned char*>(dst);
-  void* r = d;
-  asm("" : "+a"(r));
-  if (__builtin_expect(n < 16, 1)) {
-    uint64_t x = static_cast<unsigned char>(c) * ones;
-    if (__builtin_expect(n >= 8, 1)) {
-      store_word(d, x);
-      store_word(d + n - 8, x);
-    } else if (n >= 4) {
-      store_word(d, static_cast<uint32_t>(x));
-      store_word(d + n - 4, static_cast<uint32_t>(x));
-    } else if (n >= 2) {
-      store_word(d, static_cast<uint16_t>(x));
-      store_word(d + n - 2, static_cast<uint16_t>(x));
-    } else if (n) {
-      *d = static_cast<unsigned char>(c);
-    }
-    return r;
-  }
-  using V = tarn::simd::avx2;
-  // 33 to 64 bytes, at the EVEX level.
-  if (__builtin_expect((n | string_evex_guard) - (V::width + 1) < V::width, 1)) {
-    asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
-    auto v = V::splat(c);
-    V::store(d, v);
-    V::store(d + n - 32, v);
-    return r;
-  }
-  if (__builtin_expect((n | string_evex_guard) <= V::width, 1)) {
-    asm volatile("" : "+r"(d), "+r"(c), "+r"(n));
-    auto h = _mm_set1_epi8(static_cast<char>(c));
-    store(d, h);
-    store(d + n - 16, h);
-    return r;
-  }
-  return fill_long(d, c, n);
-}
 
 extern "C" size_t strlen(const char* s) noexcept {
   if (__builtin_expect(tarn::evex_room(s, 4 * tarn::evex::w), 1)) {

@@ -3,10 +3,8 @@
 #include <strings.h>
 
 #include "string/copy.h"
-#include "string/evex.h"
 
-// memmove itself is in string/evex.cc, and comes here below the EVEX level.
-void* tarn::older::memmove(void* dst, const void* src, size_t n) {
+extern "C" void* memmove(void* dst, const void* src, size_t n) noexcept {
   return tarn::move_bytes(static_cast<unsigned char*>(dst), static_cast<const unsigned char*>(src), n);
 }
 

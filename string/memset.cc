@@ -2,11 +2,9 @@
 #include <string.h>
 #include <strings.h>
 
-#include "string/evex.h"
 #include "string/fill.h"
 
-// memset itself is in string/evex.cc, and comes here below the EVEX level.
-void* tarn::older::memset(void* dst, int c, size_t n) {
+extern "C" void* memset(void* dst, int c, size_t n) noexcept {
   return tarn::fill(static_cast<unsigned char*>(dst), c, n);
 }
 
