@@ -16,3 +16,39 @@ void store_integer(void* dest, int size, unsigned long long v);
 scan_status scan_number(FILE* f, int conv, int size, long width, void* dest);
 
 }  // namespace tarn
+
+// The six entry points of one scanf family over character type C, named
+// P v? [fs]? W scanf (P "" or "__isoc99_", W "" or "w"): all read through
+// SCAN_FILE(FILE*, const C*, va_list) or SCAN_STRING(const C*, const C*,
+// va_list).
+#define TARN_SCAN_ENTRY_POINTS(P, W, C, SCAN_FILE, SCAN_STRING)                                   \
+  int P##vf##W##scanf(FILE* __restrict f, const C* __restrict format, va_list ap) noexcept {      \
+    return SCAN_FILE(f, format, ap);                                                              \
+  }                                                                                               \
+  int P##vs##W##scanf(const C* __restrict s, const C* __restrict format, va_list ap) noexcept {   \
+    return SCAN_STRING(s, format, ap);                                                            \
+  }                                                                                               \
+  int P##v##W##scanf(const C* __restrict format, va_list ap) noexcept {                           \
+    return SCAN_FILE(stdin, format, ap);                                                          \
+  }                                                                                               \
+  int P##f##W##scanf(FILE* __restrict f, const C* __restrict format, ...) noexcept {              \
+    va_list ap;                                                                                   \
+    va_start(ap, format);                                                                         \
+    int r = SCAN_FILE(f, format, ap);                                                             \
+    va_end(ap);                                                                                   \
+    return r;                                                                                     \
+  }                                                                                               \
+  int P##W##scanf(const C* __restrict format, ...) noexcept {                                     \
+    va_list ap;                                                                                   \
+    va_start(ap, format);                                                                         \
+    int r = SCAN_FILE(stdin, format, ap);                                                         \
+    va_end(ap);                                                                                   \
+    return r;                                                                                     \
+  }                                                                                               \
+  int P##s##W##scanf(const C* __restrict s, const C* __restrict format, ...) noexcept {           \
+    va_list ap;                                                                                   \
+    va_start(ap, format);                                                                         \
+    int r = SCAN_STRING(s, format, ap);                                                           \
+    va_end(ap);                                                                                   \
+    return r;                                                                                     \
+  }

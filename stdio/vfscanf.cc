@@ -357,15 +357,7 @@ size_t string_read(FILE* f, unsigned char* dst, size_t len) {
   return give;
 }
 
-}  // namespace
-
-extern "C" {
-
-int vfscanf(FILE* __restrict f, const char* __restrict format, va_list ap) noexcept {
-  return scan_stream(f, format, ap);
-}
-
-int vsscanf(const char* __restrict s, const char* __restrict format, va_list ap) noexcept {
+int scan_string(const char* s, const char* format, va_list ap) {
   FILE f;
   memset(&f, 0, sizeof f);
   string_cookie cookie = {reinterpret_cast<const unsigned char*>(s)};
@@ -379,62 +371,11 @@ int vsscanf(const char* __restrict s, const char* __restrict format, va_list ap)
   return scan_stream(&f, format, ap);
 }
 
-int vscanf(const char* __restrict format, va_list ap) noexcept { return vfscanf(stdin, format, ap); }
+}  // namespace
 
-int fscanf(FILE* __restrict f, const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfscanf(f, format, ap);
-  va_end(ap);
-  return r;
-}
+extern "C" {
 
-int scanf(const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfscanf(stdin, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int sscanf(const char* __restrict s, const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vsscanf(s, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_vfscanf(FILE* __restrict f, const char* __restrict format, va_list ap) noexcept {
-  return vfscanf(f, format, ap);
-}
-int __isoc99_vsscanf(const char* __restrict s, const char* __restrict format, va_list ap) noexcept {
-  return vsscanf(s, format, ap);
-}
-int __isoc99_vscanf(const char* __restrict format, va_list ap) noexcept { return vfscanf(stdin, format, ap); }
-
-int __isoc99_fscanf(FILE* __restrict f, const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfscanf(f, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_scanf(const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfscanf(stdin, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_sscanf(const char* __restrict s, const char* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vsscanf(s, format, ap);
-  va_end(ap);
-  return r;
-}
+TARN_SCAN_ENTRY_POINTS(, , char, scan_stream, scan_string)
+TARN_SCAN_ENTRY_POINTS(__isoc99_, , char, scan_stream, scan_string)
 
 }  // extern "C"

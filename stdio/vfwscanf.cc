@@ -302,18 +302,7 @@ size_t wide_string_read(FILE* f, unsigned char* dst, size_t len) {
   return 1;
 }
 
-}  // namespace
-}  // namespace tarn
-
-using namespace tarn;
-
-extern "C" {
-
-int vfwscanf(FILE* __restrict f, const wchar_t* __restrict format, va_list ap) noexcept {
-  return wide_scan_stream(f, format, ap);
-}
-
-int vswscanf(const wchar_t* __restrict s, const wchar_t* __restrict format, va_list ap) noexcept {
+int wide_scan_string(const wchar_t* s, const wchar_t* format, va_list ap) {
   unsigned char space[wide_scan_buffer];
   FILE f;
   memset(&f, 0, sizeof f);
@@ -329,62 +318,14 @@ int vswscanf(const wchar_t* __restrict s, const wchar_t* __restrict format, va_l
   return wide_scan_stream(&f, format, ap);
 }
 
-int vwscanf(const wchar_t* __restrict format, va_list ap) noexcept { return vfwscanf(stdin, format, ap); }
+}  // namespace
+}  // namespace tarn
 
-int fwscanf(FILE* __restrict f, const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfwscanf(f, format, ap);
-  va_end(ap);
-  return r;
-}
+using namespace tarn;
 
-int wscanf(const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfwscanf(stdin, format, ap);
-  va_end(ap);
-  return r;
-}
+extern "C" {
 
-int swscanf(const wchar_t* __restrict s, const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vswscanf(s, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_vfwscanf(FILE* __restrict f, const wchar_t* __restrict format, va_list ap) noexcept {
-  return vfwscanf(f, format, ap);
-}
-int __isoc99_vswscanf(const wchar_t* __restrict s, const wchar_t* __restrict format, va_list ap) noexcept {
-  return vswscanf(s, format, ap);
-}
-int __isoc99_vwscanf(const wchar_t* __restrict format, va_list ap) noexcept { return vfwscanf(stdin, format, ap); }
-
-int __isoc99_fwscanf(FILE* __restrict f, const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfwscanf(f, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_wscanf(const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vfwscanf(stdin, format, ap);
-  va_end(ap);
-  return r;
-}
-
-int __isoc99_swscanf(const wchar_t* __restrict s, const wchar_t* __restrict format, ...) noexcept {
-  va_list ap;
-  va_start(ap, format);
-  int r = vswscanf(s, format, ap);
-  va_end(ap);
-  return r;
-}
+TARN_SCAN_ENTRY_POINTS(, w, wchar_t, wide_scan_stream, wide_scan_string)
+TARN_SCAN_ENTRY_POINTS(__isoc99_, w, wchar_t, wide_scan_stream, wide_scan_string)
 
 }  // extern "C"
