@@ -125,6 +125,11 @@ template <typename Char> inline unsigned modifier_kind(const Char** s, unsigned*
 // Fetches an argument of `kind` from the list.
 void fetch_argument(arg_value* arg, unsigned kind, va_list* ap);
 
+// The end of a checking pass: 0 when no numbered argument is used; else
+// the arguments 1..n are fetched into `values` in order (1), or, with a
+// position up to the last one unused, -1 with EINVAL.
+int fetch_numbered(bool numbered, va_list* ap, arg_value* values, const unsigned char* kinds);
+
 // With `f` null: the checking pass (0 when no numbered argument is used,
 // 1 when all were fetched into `values`, -1 with errno on error).  With a
 // stream: the writing pass, returning the count or -1.
@@ -135,3 +140,28 @@ int format_engine(FILE* f, const char* format, va_list* ap, arg_value* values, u
 int format_to_stream(FILE* f, const char* format, va_list ap);
 
 }  // namespace tarn
+
+// The stream entry points of one printf family over character type C,
+// named v? f? W printf (W "" or "w"), all writing through
+// TO_STREAM(FILE*, const C*, va_list).
+#define TARN_PRINTF_ENTRY_POINTS(W, C, TO_STREAM)                                          \
+  int vf##W##printf(FILE* __restrict f, const C* __restrict fmt, va_list ap) noexcept {    \
+    return TO_STREAM(f, fmt, ap);                                                          \
+  }                                                                                        \
+  int v##W##printf(const C* __restrict fmt, va_list ap) noexcept {                         \
+    return TO_STREAM(stdout, fmt, ap);                                                     \
+  }                                                                                        \
+  int f##W##printf(FILE* __restrict f, const C* __restrict fmt, ...) noexcept {            \
+    va_list ap;                                                                            \
+    va_start(ap, fmt);                                                                     \
+    int r = TO_STREAM(f, fmt, ap);                                                         \
+    va_end(ap);                                                                            \
+    return r;                                                                              \
+  }                                                                                        \
+  int W##printf(const C* __restrict fmt, ...) noexcept {                                   \
+    va_list ap;                                                                            \
+    va_start(ap, fmt);                                                                     \
+    int r = TO_STREAM(stdout, fmt, ap);                                                    \
+    va_end(ap);                                                                            \
+    return r;                                                                              \
+  }

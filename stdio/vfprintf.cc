@@ -56,6 +56,19 @@ inline __attribute__((always_inline)) void fetch_inline(arg_value* arg, unsigned
 
 void fetch_argument(arg_value* arg, unsigned kind, va_list* ap) { fetch_inline(arg, kind, ap); }
 
+int fetch_numbered(bool numbered, va_list* ap, arg_value* values, const unsigned char* kinds) {
+  if (!numbered) return 0;
+  int i = 0;
+  for (; i < max_numbered_args && kinds[i]; i++) fetch_argument(values + i, kinds[i], ap);
+  for (; i < max_numbered_args && !kinds[i]; i++) {
+  }
+  if (i < max_numbered_args) {
+    set_errno(EINVAL);
+    return -1;
+  }
+  return 1;
+}
+
 namespace {
 
 // ---------------------------------------------------------------- output
@@ -598,13 +611,7 @@ int check_format(const char* s, va_list* ap, arg_value* values, unsigned char* k
       if (numbered) return fail(EINVAL);
     }
   }
-  if (!numbered) return 0;
-  int i = 0;
-  for (; i < max_numbered_args && kinds[i]; i++) fetch_argument(values + i, kinds[i], ap);
-  for (; i < max_numbered_args && !kinds[i]; i++) {
-  }
-  if (i < max_numbered_args) return fail(EINVAL);
-  return 1;
+  return fetch_numbered(numbered, ap, values, kinds);
 }
 
 }  // namespace
@@ -880,14 +887,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
     count += w;
   }
 
-  if (f) return count;
-  if (!numbered) return 0;
-  int i = 0;
-  for (; i < max_numbered_args && kinds[i]; i++) fetch_argument(values + i, kinds[i], ap);
-  for (; i < max_numbered_args && !kinds[i]; i++) {
-  }
-  if (i < max_numbered_args) return fail(EINVAL);
-  return 1;
+  return count;
 }
 
 int format_to_stream(FILE* f, const char* fmt, va_list ap) {
@@ -929,26 +929,6 @@ using namespace tarn;
 
 extern "C" {
 
-int vfprintf(FILE* __restrict f, const char* __restrict fmt, va_list ap) noexcept {
-  return format_to_stream(f, fmt, ap);
-}
-
-int vprintf(const char* __restrict fmt, va_list ap) noexcept { return format_to_stream(stdout, fmt, ap); }
-
-int fprintf(FILE* __restrict f, const char* __restrict fmt, ...) noexcept {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = format_to_stream(f, fmt, ap);
-  va_end(ap);
-  return r;
-}
-
-int printf(const char* __restrict fmt, ...) noexcept {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = format_to_stream(stdout, fmt, ap);
-  va_end(ap);
-  return r;
-}
+TARN_PRINTF_ENTRY_POINTS(, char, format_to_stream)
 
 }  // extern "C"

@@ -249,13 +249,7 @@ int wide_engine(FILE* f, const wchar_t* fmt, va_list* ap, arg_value* values, uns
   }
 
   if (f) return count;
-  if (!numbered) return 0;
-  int i = 0;
-  for (; i < max_numbered_args && kinds[i]; i++) fetch_argument(values + i, kinds[i], ap);
-  for (; i < max_numbered_args && !kinds[i]; i++) {
-  }
-  if (i < max_numbered_args) return fail(EINVAL);
-  return 1;
+  return fetch_numbered(numbered, ap, values, kinds);
 }
 
 int wide_to_stream(FILE* f, const wchar_t* fmt, va_list ap) {
@@ -325,27 +319,7 @@ using namespace tarn;
 
 extern "C" {
 
-int vfwprintf(FILE* __restrict f, const wchar_t* __restrict fmt, va_list ap) noexcept {
-  return wide_to_stream(f, fmt, ap);
-}
-
-int vwprintf(const wchar_t* __restrict fmt, va_list ap) noexcept { return wide_to_stream(stdout, fmt, ap); }
-
-int fwprintf(FILE* __restrict f, const wchar_t* __restrict fmt, ...) noexcept {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = wide_to_stream(f, fmt, ap);
-  va_end(ap);
-  return r;
-}
-
-int wprintf(const wchar_t* __restrict fmt, ...) noexcept {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = wide_to_stream(stdout, fmt, ap);
-  va_end(ap);
-  return r;
-}
+TARN_PRINTF_ENTRY_POINTS(w, wchar_t, wide_to_stream)
 
 int vswprintf(wchar_t* __restrict s, size_t n, const wchar_t* __restrict fmt, va_list ap) noexcept {
   if (n == 0) return -1;
