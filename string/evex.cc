@@ -19,6 +19,7 @@
 
 #include <string.h>
 
+#include "string/compare.h"
 #include "string/cpu.h"
 #include "string/scan.h"
 
@@ -34,6 +35,11 @@ using V = simd::evex;
 using simd::ctz;
 constexpr size_t w = V::width;
 
+// Groups of four blocks the EVEX loops take before long scans go on in
+// the AVX2 kernels, whose loops (compares into vectors, one move of the
+// mask) run faster here than tests into mask registers.
+constexpr int long_after = 4;
+
 TARN_INLINE size_t offset(const char* p, const char* s) { return static_cast<size_t>(p - s); }
 
 }  // namespace
@@ -43,7 +49,8 @@ namespace {
 // strlen from the 4w-aligned p, all bytes from s to p non-zero: aligned
 // groups of four blocks (which never cross a page).
 TARN_INLINE size_t length_groups(const char* s, const char* p) {
-  for (;;) {
+  for (int k = 0;; k++) {
+    if (__builtin_expect(k == long_after, 0)) return avx2::string_length_from(s, p);
     auto a = V::load_aligned(p), b = V::load_aligned(p + w);
     auto c = V::load_aligned(p + 2 * w), d = V::load_aligned(p + 3 * w);
     if (__builtin_expect(V::zeros(V::min(V::min(a, b), V::min(c, d))) != 0, 0)) {
@@ -107,7 +114,7 @@ TARN_INLINE uint64_t first_bits(uint64_t m, size_t n) { return _bzhi_u64(m, stat
 // page may be read only once every byte before it is known not to
 // match.)  The count ends at q + limit; bytes before q + skip (skip < 4w)
 // are not searched.
-TARN_INLINE const char* find_groups(const char* q, size_t skip, size_t limit, V::v v) {
+TARN_INLINE const char* find_groups(const char* q, size_t skip, size_t limit, int c, V::v v) {
   // Zero where a byte is c.
   auto block = [v](const char* p) { return V::differ(V::load_aligned(p), v); };
   // The first match among the four blocks, past skip, or null.
@@ -126,7 +133,8 @@ TARN_INLINE const char* find_groups(const char* q, size_t skip, size_t limit, V:
     size_t i = m01 ? ctz(m01) : 2 * w + ctz(m23);
     return i < limit ? p + i : reinterpret_cast<const char*>(1);  // 1: past the count
   };
-  for (;;) {
+  for (int k = 0;; k++) {
+    if (__builtin_expect(k == long_after, 0)) return avx2::find_byte_n(q, c, limit);
     auto a0 = block(q), a1 = block(q + w), a2 = block(q + 2 * w), a3 = block(q + 3 * w);
     auto a = V::min(V::min(a0, a1), V::min(a2, a3));
     if ((reinterpret_cast<uintptr_t>(q) & 4 * w) == 0 && limit > 8 * w) {
@@ -156,13 +164,13 @@ TARN_INLINE const char* find_groups(const char* q, size_t skip, size_t limit, V:
 }
 
 // memchr for n > 2w: groups from the one that holds s.
-TARN_INLINE const char* find_long(const char* s, V::v v, size_t n) {
+TARN_INLINE const char* find_long(const char* s, int c, V::v v, size_t n) {
   const char* q = align_down(s, 4 * w);
   size_t skip = offset(s, q);
   // The object cannot reach the end of the address space, so a count
   // that would is cut to one that cannot overflow here.
   size_t limit = skip + (n < SIZE_MAX - 4 * w ? n : SIZE_MAX - 4 * w);
-  return find_groups(q, skip, limit, v);
+  return find_groups(q, skip, limit, c, v);
 }
 
 // memchr when the first two blocks lie in s's page.
@@ -179,13 +187,13 @@ TARN_INLINE const char* find_in_page(const char* s, int c, size_t n) {
     uint64_t m = first_bits(hits(s) | uint64_t{hits(s + w)} << w, n);
     return m ? s + ctz(m) : nullptr;
   }
-  return find_long(s, v, n);
+  return find_long(s, c, v, n);
 }
 
 // memchr when they do not.
 [[gnu::noinline]] const char* find_near_page_end(const char* s, int c, size_t n) {
   if (n == 0) return nullptr;
-  return find_long(s, V::splat(c), n);
+  return find_long(s, c, V::splat(c), n);
 }
 
 namespace {
@@ -260,7 +268,8 @@ TARN_INLINE int difference(const unsigned char* a, const unsigned char* b, size_
 // (one test for both), then the form above.
 TARN_INLINE int compare_aligned(const unsigned char* a, const unsigned char* b) {
   const ptrdiff_t delta = b - a;
-  for (; page_room2(a, a + delta, 4 * w); a += 4 * w) {
+  for (int k = 0; page_room2(a, a + delta, 4 * w); a += 4 * w, k++) {
+    if (__builtin_expect(k == long_after, 0)) return avx2::compare_strings(a, a + delta);
     auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
     auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
     // One where a's minimum is zero, so that a single test sees both.
