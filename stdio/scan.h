@@ -125,3 +125,27 @@ struct wide_source {
 void wide_string_source(wide_source* w, const wchar_t* s);
 
 }  // namespace tarn
+
+// The six integer entry points of one string family over character type C,
+// named P to [u] l / ll / imax / umax (P str or wcs); each converts through
+// CONVERT(const C*, C**, int base, limit) with limit 2^63 for the signed
+// ones and ULLONG_MAX for the unsigned ones.
+#define TARN_STRING_TO_INTEGER_ENTRY_POINTS(P, C, CONVERT)                                      \
+  long P##tol(const C* __restrict s, C** __restrict end, int base) noexcept {                   \
+    return static_cast<long>(CONVERT(s, end, base, 1ULL << 63));                                \
+  }                                                                                             \
+  long long P##toll(const C* __restrict s, C** __restrict end, int base) noexcept {             \
+    return static_cast<long long>(CONVERT(s, end, base, 1ULL << 63));                           \
+  }                                                                                             \
+  unsigned long P##toul(const C* __restrict s, C** __restrict end, int base) noexcept {         \
+    return CONVERT(s, end, base, ULLONG_MAX);                                                   \
+  }                                                                                             \
+  unsigned long long P##toull(const C* __restrict s, C** __restrict end, int base) noexcept {   \
+    return CONVERT(s, end, base, ULLONG_MAX);                                                   \
+  }                                                                                             \
+  intmax_t P##toimax(const C* __restrict s, C** __restrict end, int base) {                     \
+    return static_cast<intmax_t>(CONVERT(s, end, base, 1ULL << 63));                            \
+  }                                                                                             \
+  uintmax_t P##toumax(const C* __restrict s, C** __restrict end, int base) {                    \
+    return CONVERT(s, end, base, ULLONG_MAX);                                                   \
+  }

@@ -10,8 +10,6 @@
 namespace tarn {
 namespace {
 
-constexpr unsigned long long signed_limit = 1ULL << 63;
-
 unsigned long long string_to_integer(const char* s, char** end, int base, unsigned long long limit) {
   FILE f;
   string_source(&f, s);
@@ -38,29 +36,7 @@ using namespace tarn;
 
 extern "C" {
 
-long strtol(const char* __restrict s, char** __restrict end, int base) noexcept {
-  return static_cast<long>(string_to_integer(s, end, base, signed_limit));
-}
-
-long long strtoll(const char* __restrict s, char** __restrict end, int base) noexcept {
-  return static_cast<long long>(string_to_integer(s, end, base, signed_limit));
-}
-
-unsigned long strtoul(const char* __restrict s, char** __restrict end, int base) noexcept {
-  return string_to_integer(s, end, base, ULLONG_MAX);
-}
-
-unsigned long long strtoull(const char* __restrict s, char** __restrict end, int base) noexcept {
-  return string_to_integer(s, end, base, ULLONG_MAX);
-}
-
-intmax_t strtoimax(const char* __restrict s, char** __restrict end, int base) {
-  return static_cast<intmax_t>(string_to_integer(s, end, base, signed_limit));
-}
-
-uintmax_t strtoumax(const char* __restrict s, char** __restrict end, int base) {
-  return string_to_integer(s, end, base, ULLONG_MAX);
-}
+TARN_STRING_TO_INTEGER_ENTRY_POINTS(str, char, string_to_integer)
 
 long strtol_l(const char* __restrict s, char** __restrict end, int base, locale_t) noexcept {
   return strtol(s, end, base);

@@ -11,8 +11,6 @@
 namespace tarn {
 namespace {
 
-constexpr unsigned long long signed_limit = 1ULL << 63;
-
 const wchar_t* skip_wide_space(const wchar_t* s) {
   while (iswspace(static_cast<wint_t>(*s))) s++;
   return s;
@@ -49,24 +47,7 @@ using namespace tarn;
 
 extern "C" {
 
-long wcstol(const wchar_t* __restrict s, wchar_t** __restrict end, int base) noexcept {
-  return static_cast<long>(wide_to_integer(s, end, base, signed_limit));
-}
-long long wcstoll(const wchar_t* __restrict s, wchar_t** __restrict end, int base) noexcept {
-  return static_cast<long long>(wide_to_integer(s, end, base, signed_limit));
-}
-unsigned long wcstoul(const wchar_t* __restrict s, wchar_t** __restrict end, int base) noexcept {
-  return wide_to_integer(s, end, base, ULLONG_MAX);
-}
-unsigned long long wcstoull(const wchar_t* __restrict s, wchar_t** __restrict end, int base) noexcept {
-  return wide_to_integer(s, end, base, ULLONG_MAX);
-}
-intmax_t wcstoimax(const wchar_t* __restrict s, wchar_t** __restrict end, int base) {
-  return static_cast<intmax_t>(wide_to_integer(s, end, base, signed_limit));
-}
-uintmax_t wcstoumax(const wchar_t* __restrict s, wchar_t** __restrict end, int base) {
-  return wide_to_integer(s, end, base, ULLONG_MAX);
-}
+TARN_STRING_TO_INTEGER_ENTRY_POINTS(wcs, wchar_t, wide_to_integer)
 
 float wcstof(const wchar_t* __restrict s, wchar_t** __restrict end) noexcept { return wide_to_float<float>(s, end, 0); }
 double wcstod(const wchar_t* __restrict s, wchar_t** __restrict end) noexcept {
