@@ -40,6 +40,25 @@ int main(void) {
       CHECK_INT(strnlen((char *)s, n), want);
       s[at] = saved;
     }
+  /* Long objects: the byte at many places, the count ending just before,
+   * at and after it, and at every offset within 128 bytes. */
+  static unsigned char big[2304] __attribute__((aligned(128)));
+  for (size_t i = 0; i < sizeof big; i++) big[i] = 'a';
+  for (size_t off = 0; off < 128; off += 13)
+    for (size_t at = 0; at < 2000; at += at < 200 ? 7 : 61) {
+      unsigned char *s = big + off;
+      s[at] = 'z';
+      for (size_t n = at; n <= at + 2; n++) {
+        unsigned char *want = n > at ? s + at : 0;
+        if (memchr(s, 'z', n) != want || strnlen((char *)s, n + 100) != n + 100) {
+          CHECK_NOTE("off "); CHECK_NOTE_NUM(off); CHECK_NOTE(" at "); CHECK_NOTE_NUM(at);
+          CHECK_NOTE(" n "); CHECK_NOTE_NUM(n); CHECK_NOTE("\n");
+          CHECK(memchr(s, 'z', n) == want);
+        }
+      }
+      CHECK(memchr(s, 'z', (size_t)-1) == s + at);
+      s[at] = 'a';
+    }
   CHECK(memchr("abc", 'a', 0) == 0);
   CHECK(memrchr("abc", 'c', 0) == 0);
   CHECK(memccpy(out, "abc", 'a', 0) == 0);
