@@ -20,33 +20,27 @@ class md5_digest {
   unsigned char buffer_[64];
 };
 
-class sha256_digest {
+// SHA-256 (Word uint32_t) and SHA-512 (Word uint64_t): one algorithm over
+// the word size.
+template <typename Word> class sha2_digest {
  public:
-  static constexpr size_t size = 32;
-  sha256_digest();
+  static constexpr size_t size = 8 * sizeof(Word);
+  sha2_digest();
   void update(const void* data, size_t len);
   void finish(unsigned char* out);
 
  private:
+  static constexpr size_t block_size = 16 * sizeof(Word);
   void block(const unsigned char* p);
-  uint32_t h_[8];
+  Word h_[8];
   uint64_t length_ = 0;
-  unsigned char buffer_[64];
+  unsigned char buffer_[block_size];
 };
 
-class sha512_digest {
- public:
-  static constexpr size_t size = 64;
-  sha512_digest();
-  void update(const void* data, size_t len);
-  void finish(unsigned char* out);
-
- private:
-  void block(const unsigned char* p);
-  uint64_t h_[8];
-  uint64_t length_ = 0;
-  unsigned char buffer_[128];
-};
+extern template class sha2_digest<uint32_t>;
+extern template class sha2_digest<uint64_t>;
+using sha256_digest = sha2_digest<uint32_t>;
+using sha512_digest = sha2_digest<uint64_t>;
 
 // The crypt base-64 alphabet, value 0 first.
 inline constexpr char crypt_alphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
