@@ -658,10 +658,6 @@ void adopt_gap(uintptr_t start, uintptr_t end) {
   } else {
     h.gaps[h.gap_count++] = pending_gap{start, static_cast<uint32_t>(end - start), classes};
     h.gap_classes |= class_bits;
-    // The heap's first metadata page is opened at the first donation, as
-    // carving at once would: the program break then looks the same.
-    if (!h.last_meta_page)
-      if (group_meta* m = grab_meta()) release_meta(m);
   }
   heap_lock_give();
 }

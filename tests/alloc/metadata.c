@@ -14,6 +14,8 @@ static uintptr_t current_break(void) { return (uintptr_t)syscall(SYS_brk, 0); }
 static void break_growth(void) {
   /* Every direct mapping takes one record. */
   int grew_at[8], grew = 0;
+  /* the heap opens its first metadata page (after a guard) on first use */
+  free(malloc(1));
   uintptr_t before = current_break();
   for (int i = 0; i < BLOCKS; i++) {
     blocks[i] = malloc(200000);
