@@ -90,11 +90,7 @@ void endgrent() noexcept { setgrent(); }
 group* getgrent() noexcept {
   if (!entry_stream) entry_stream = fopen("/etc/group", "rbe");
   if (!entry_stream) return nullptr;
-  cancel_off hold;
-  group* result;
-  int e = group_next(entry_stream, &static_record, &static_line, &static_size, &static_members, &static_count, &result);
-  if (e) errno = e;
-  return result;
+  return fgetgrent(entry_stream);
 }
 
 group* fgetgrent(FILE* f) noexcept {

@@ -75,11 +75,7 @@ void endpwent() noexcept { setpwent(); }
 passwd* getpwent() noexcept {
   if (!entry_stream) entry_stream = fopen("/etc/passwd", "rbe");
   if (!entry_stream) return nullptr;
-  cancel_off hold;
-  passwd* result;
-  int e = passwd_next(entry_stream, &static_record, &static_line, &static_size, &result);
-  if (e) errno = e;
-  return result;
+  return fgetpwent(entry_stream);
 }
 
 passwd* fgetpwent(FILE* f) noexcept {

@@ -104,15 +104,77 @@ int end_of_file(FILE* f, char** line, size_t* size) {
   return e;
 }
 
+// The daemon's key for a numeric id: its decimal digits.
+void id_key(char (&key)[16], unsigned v) {
+  int i = sizeof key - 1;
+  key[i] = 0;
+  do key[--i] = static_cast<char>('0' + v % 10); while (v /= 10);
+  memmove(key, key + i, sizeof key - i);
+}
+
+// Makes the line buffer hold at least `total` bytes; false when out of memory.
+bool fit_line(char** line, size_t* size, size_t total) {
+  if (total > *size) {
+    char* grown = static_cast<char*>(realloc(*line, total));
+    if (!grown) return false;
+    *line = grown;
+    *size = total;
+  }
+  return true;
+}
+
+// Reads entries of `f` until `parse` (1 taken, 0 skipped, -1 out of memory)
+// takes one; *result is `record` then, null at the end.
+template <typename R, typename Parse>
+int next_entry(FILE* f, char** line, size_t* size, R* record, R** result, Parse parse) {
+  *result = nullptr;
+  for (;;) {
+    ssize_t n = getline(line, size, f);
+    if (n < 0) return end_of_file(f, line, size);
+    chop_newline(*line, n);
+    int r = parse(*line);
+    if (r < 0) return ENOMEM;
+    if (r) {
+      *result = record;
+      return 0;
+    }
+  }
+}
+
+// The lookups: the entries of the file at `path` (`next` reads one, 0 or an
+// error with *result null at the end; `matches` tests it), then the daemon
+// (`from_cache`) when the file has none or is missing.
+template <typename R, typename Next, typename Matches, typename Cache>
+int lookup(const char* path, R** result, Next next, Matches matches, Cache from_cache) {
+  cancel_off hold;
+  int saved = errno;
+  *result = nullptr;
+  FILE record;
+  unsigned char buffer[file_buffer_size];
+  int e = 0;
+  if (FILE* f = open_read_only_stream(path, &record, buffer, sizeof buffer)) {
+    while (!(e = next(f)) && *result) {
+      if (matches()) break;
+    }
+    fclose(f);
+  } else {
+    e = errno;
+  }
+  if (*result) {
+    errno = saved;
+    return 0;
+  }
+  if (e == 0 || e == ENOENT || e == ENOTDIR) {
+    e = from_cache();
+    if (e) *result = nullptr;
+  }
+  errno = e ? e : saved;
+  return e;
+}
+
 int passwd_from_cache(const char* name, uid_t uid, passwd* pw, char** line, size_t* size, passwd** result) {
   char key[16];
-  if (!name) {
-    int i = sizeof key - 1;
-    key[i] = 0;
-    unsigned v = uid;
-    do key[--i] = static_cast<char>('0' + v % 10); while (v /= 10);
-    memmove(key, key + i, sizeof key - i);
-  }
+  if (!name) id_key(key, uid);
   int32_t h[passwd_reply_words];
   cache_reply reply;
   int e = cache_query(name ? cache_passwd_by_name : cache_passwd_by_uid, name ? name : key, h, passwd_reply_words, reply);
@@ -125,12 +187,7 @@ int passwd_from_cache(const char* name, uid_t uid, passwd* pw, char** line, size
     if (l < 0) return ENOMEM;
     total += static_cast<size_t>(l);
   }
-  if (total > *size) {
-    char* grown = static_cast<char*>(realloc(*line, total));
-    if (!grown) return ENOMEM;
-    *line = grown;
-    *size = total;
-  }
+  if (!fit_line(line, size, total)) return ENOMEM;
   if (!reply.read(*line, total)) return errno ? errno : EIO;
   char* fields[5];
   char* p = *line;
@@ -154,13 +211,7 @@ int passwd_from_cache(const char* name, uid_t uid, passwd* pw, char** line, size
 int group_from_cache(const char* name, gid_t gid, group* gr, char** line, size_t* size, char*** members,
                      size_t* nmembers, group** result) {
   char key[16];
-  if (!name) {
-    int i = sizeof key - 1;
-    key[i] = 0;
-    unsigned v = gid;
-    do key[--i] = static_cast<char>('0' + v % 10); while (v /= 10);
-    memmove(key, key + i, sizeof key - i);
-  }
+  if (!name) id_key(key, gid);
   int32_t h[group_reply_words];
   cache_reply reply;
   int e = cache_query(name ? cache_group_by_name : cache_group_by_gid, name ? name : key, h, group_reply_words, reply);
@@ -189,12 +240,7 @@ int group_from_cache(const char* name, gid_t gid, group* gr, char** line, size_t
     total += static_cast<size_t>(l);
     mlen[i] = l;
   }
-  if (total > *size) {
-    char* grown = static_cast<char*>(realloc(*line, total));
-    if (!grown) return ENOMEM;
-    *line = grown;
-    *size = total;
-  }
+  if (!fit_line(line, size, total)) return ENOMEM;
   if (!reply.read(*line, total)) return errno ? errno : EIO;
   char* p = *line;
   char* end = p + total;
@@ -227,86 +273,26 @@ int group_from_cache(const char* name, gid_t gid, group* gr, char** line, size_t
 }  // namespace
 
 int passwd_next(FILE* f, passwd* pw, char** line, size_t* size, passwd** result) {
-  *result = nullptr;
-  for (;;) {
-    ssize_t n = getline(line, size, f);
-    if (n < 0) return end_of_file(f, line, size);
-    chop_newline(*line, n);
-    if (passwd_line_parse(*line, pw)) {
-      *result = pw;
-      return 0;
-    }
-  }
+  return next_entry(f, line, size, pw, result, [&](char* l) { return passwd_line_parse(l, pw) ? 1 : 0; });
 }
 
 int group_next(FILE* f, group* gr, char** line, size_t* size, char*** members, size_t* nmembers, group** result) {
-  *result = nullptr;
-  for (;;) {
-    ssize_t n = getline(line, size, f);
-    if (n < 0) return end_of_file(f, line, size);
-    chop_newline(*line, n);
-    int r = group_line_parse(*line, gr, members, nmembers);
-    if (r < 0) return ENOMEM;
-    if (r) {
-      *result = gr;
-      return 0;
-    }
-  }
+  return next_entry(f, line, size, gr, result, [&](char* l) { return group_line_parse(l, gr, members, nmembers); });
 }
 
 int passwd_lookup(const char* name, uid_t uid, passwd* pw, char** line, size_t* size, passwd** result) {
-  cancel_off hold;
-  int saved = errno;
-  *result = nullptr;
-  FILE record;
-  unsigned char buffer[file_buffer_size];
-  int e = 0;
-  if (FILE* f = open_read_only_stream("/etc/passwd", &record, buffer, sizeof buffer)) {
-    while (!(e = passwd_next(f, pw, line, size, result)) && *result) {
-      if (name ? strcmp(name, pw->pw_name) == 0 : pw->pw_uid == uid) break;
-    }
-    fclose(f);
-  } else {
-    e = errno;
-  }
-  if (*result) {
-    errno = saved;
-    return 0;
-  }
-  if (e == 0 || e == ENOENT || e == ENOTDIR) {
-    e = passwd_from_cache(name, uid, pw, line, size, result);
-    if (e) *result = nullptr;
-  }
-  errno = e ? e : saved;
-  return e;
+  return lookup(
+      "/etc/passwd", result, [&](FILE* f) { return passwd_next(f, pw, line, size, result); },
+      [&] { return name ? strcmp(name, pw->pw_name) == 0 : pw->pw_uid == uid; },
+      [&] { return passwd_from_cache(name, uid, pw, line, size, result); });
 }
 
 int group_lookup(const char* name, gid_t gid, group* gr, char** line, size_t* size, char*** members,
                  size_t* nmembers, group** result) {
-  cancel_off hold;
-  int saved = errno;
-  *result = nullptr;
-  FILE record;
-  unsigned char buffer[file_buffer_size];
-  int e = 0;
-  if (FILE* f = open_read_only_stream("/etc/group", &record, buffer, sizeof buffer)) {
-    while (!(e = group_next(f, gr, line, size, members, nmembers, result)) && *result) {
-      if (name ? strcmp(name, gr->gr_name) == 0 : gr->gr_gid == gid) break;
-    }
-    fclose(f);
-  } else {
-    e = errno;
-  }
-  if (*result) {
-    errno = saved;
-    return 0;
-  }
-  if (e == 0 || e == ENOENT || e == ENOTDIR) {
-    e = group_from_cache(name, gid, gr, line, size, members, nmembers, result);
-    if (e) *result = nullptr;
-  }
-  errno = e ? e : saved;
-  return e;
+  return lookup(
+      "/etc/group", result, [&](FILE* f) { return group_next(f, gr, line, size, members, nmembers, result); },
+      [&] { return name ? strcmp(name, gr->gr_name) == 0 : gr->gr_gid == gid; },
+      [&] { return group_from_cache(name, gid, gr, line, size, members, nmembers, result); });
 }
 
 }  // namespace tarn
