@@ -37,6 +37,18 @@ void collect_arguments(char** argv, size_t n, const char* first, va_list ap) {
   if (n) (void)va_arg(ap, char*);
 }
 
+// Calls run(argv) with `first` and the arguments after it, up to the null
+// pointer, gathered into a vector on the stack; `ap` is left after the null.
+template <typename Run> int with_argument_vector(const char* first, va_list ap, Run run) {
+  va_list count;
+  va_copy(count, ap);
+  size_t n = count_arguments(first, count);
+  va_end(count);
+  char* argv[n + 1];
+  collect_arguments(argv, n, first, ap);
+  return run(argv);
+}
+
 }  // namespace
 
 extern "C" int execve(const char* path, char* const argv[], char* const envp[]) noexcept {
@@ -89,38 +101,25 @@ extern "C" int execvp(const char* file, char* const argv[]) noexcept { return ex
 extern "C" int execl(const char* path, const char* arg, ...) noexcept {
   va_list ap;
   va_start(ap, arg);
-  size_t n = count_arguments(arg, ap);
+  int r = with_argument_vector(arg, ap, [&](char** argv) { return execv(path, argv); });
   va_end(ap);
-  char* argv[n + 1];
-  va_start(ap, arg);
-  collect_arguments(argv, n, arg, ap);
-  va_end(ap);
-  return execv(path, argv);
+  return r;
 }
 
 extern "C" int execlp(const char* file, const char* arg, ...) noexcept {
   va_list ap;
   va_start(ap, arg);
-  size_t n = count_arguments(arg, ap);
+  int r = with_argument_vector(arg, ap, [&](char** argv) { return execvp(file, argv); });
   va_end(ap);
-  char* argv[n + 1];
-  va_start(ap, arg);
-  collect_arguments(argv, n, arg, ap);
-  va_end(ap);
-  return execvp(file, argv);
+  return r;
 }
 
 extern "C" int execle(const char* path, const char* arg, ...) noexcept {
   va_list ap;
   va_start(ap, arg);
-  size_t n = count_arguments(arg, ap);
+  int r = with_argument_vector(arg, ap, [&](char** argv) { return execve(path, argv, va_arg(ap, char* const*)); });
   va_end(ap);
-  char* argv[n + 1];
-  va_start(ap, arg);
-  collect_arguments(argv, n, arg, ap);
-  char* const* envp = va_arg(ap, char* const*);
-  va_end(ap);
-  return execve(path, argv, envp);
+  return r;
 }
 
 extern "C" int fexecve(int fd, char* const argv[], char* const envp[]) noexcept {
