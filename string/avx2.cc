@@ -20,6 +20,9 @@ void* move_above_32(unsigned char* d, const unsigned char* s, size_t n) { return
 void* fill_above_32(unsigned char* d, int c, size_t n) { return tarn::fill_above_32<V>(d, c, n); }
 int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n) { return tarn::compare_blocks<V>(a, b, n); }
 int compare_strings(const unsigned char* a, const unsigned char* b) { return tarn::compare_strings<V>(a, b); }
+int compare_strings_aligned(const unsigned char* a, const unsigned char* b) {
+  return tarn::compare_strings_aligned<V>(a, b);
+}
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n) {
   return tarn::compare_strings_n<V>(a, b, n);
 }

@@ -272,6 +272,8 @@ TARN_INLINE char* copy_string(unsigned char* d, const unsigned char* s) {
 namespace avx2 {
 int compare_blocks(const unsigned char* a, const unsigned char* b, size_t n);  // n > 32
 int compare_strings(const unsigned char* a, const unsigned char* b);
+// From a (aligned to 32) and b, all bytes before them equal and non-zero.
+int compare_strings_aligned(const unsigned char* a, const unsigned char* b);
 int compare_strings_n(const unsigned char* a, const unsigned char* b, size_t n);
 char* copy_string(unsigned char* d, const unsigned char* s);
 }  // namespace avx2

@@ -203,88 +203,11 @@ TARN_INLINE uint32_t stops(V::v x, V::v y) { return ~V::goes_on(x, y); }
 
 TARN_INLINE int difference(const unsigned char* a, const unsigned char* b, size_t i) { return a[i] - b[i]; }
 
-// From a (aligned) and b, all bytes before them equal and non-zero, up
-// to and across page ends.
-[[gnu::noinline]] int compare_across(const unsigned char* a, const unsigned char* b) {
-  for (;;) {
-    const ptrdiff_t delta = b - a;
-    size_t room_a = 4096 - (reinterpret_cast<uintptr_t>(a) & page_mask);
-    size_t room_b = 4096 - (reinterpret_cast<uintptr_t>(b) & page_mask);
-    size_t room = room_a < room_b ? room_a : room_b;
-    // Groups of four blocks, none reaching past either page.  The group
-    // goes on when no lane of the blocks' XOR is set and no lane of a's
-    // minimum is zero.
-    const unsigned char* stop = a + (room & ~(4 * w - 1));
-    for (; a != stop; a += 4 * w) {
-      auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
-      auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
-      // One where a's minimum is zero, so that a single test sees both.
-      auto z = _mm256_subs_epu8(V::splat(1), V::min(V::min(x0, x1), V::min(x2, x3)));
-      auto d = V::either(V::either(V::differ(x0, V::load(a + delta)), V::differ(x1, V::load(a + delta + w))),
-                         V::either(V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))), z));
-      if (__builtin_expect(V::nonzeros(d) != 0, 0)) {
-        const unsigned char* q = a + delta;
-        uint64_t m01 = stops(x0, V::load(q)) | uint64_t{stops(x1, V::load(q + w))} << w;
-        if (m01) return difference(a, q, ctz(m01));
-        uint64_t m23 = stops(x2, V::load(q + 2 * w)) | uint64_t{stops(x3, V::load(q + 3 * w))} << w;
-        return difference(a, q, 2 * w + ctz(m23));
-      }
-    }
-    // Single blocks up to the nearer page end.
-    room &= 4 * w - 1;
-    for (; room >= w; room -= w, a += w) {
-      uint32_t m = stops(V::load_aligned(a), V::load(a + delta));
-      if (m) return difference(a, a + delta, ctz(m));
-    }
-    b = a + delta;
-    if (room) {
-      // b's page ends within the next block (a's cannot: its room is a
-      // multiple of w).  The aligned block ending at b's page end holds
-      // b's next `room` bytes in its top lanes.
-      size_t back = w - room;
-      auto y = V::load_aligned(b - back);
-      if (V::zeros(y) >> back) {
-        // b ends in this page, so the stop lies among these bytes.  a's
-        // block starts up to w - 1 bytes before a, in a's page unless a
-        // starts a page; then bytes are compared one by one.
-        if (reinterpret_cast<uintptr_t>(a) & page_mask) {
-          uint32_t m = stops(V::load(a - back), y) >> back;
-          return difference(a, b, ctz(m));
-        }
-        while (*a == *b && *a) a++, b++;
-        return *a - *b;
-      }
-      // b goes on into its next page, so a block across the page end is
-      // safe to read.
-      uint32_t m = stops(V::load_aligned(a), V::load(b));
-      if (m) return difference(a, b, ctz(m));
-      a += w;
-      b += w;
-    }
-  }
-}
-
-// The same, while a group of four blocks of each lies in their pages
-// (one test for both), then the form above.
+// The rest of the comparison, from a (aligned) and b, all bytes before
+// them equal and non-zero: the AVX2 loop, whose compares into vectors run
+// faster here than tests into mask registers.
 TARN_INLINE int compare_aligned(const unsigned char* a, const unsigned char* b) {
-  const ptrdiff_t delta = b - a;
-  for (int k = 0; page_room2(a, a + delta, 4 * w); a += 4 * w, k++) {
-    if (__builtin_expect(k == long_after, 0)) return avx2::compare_strings(a, a + delta);
-    auto x0 = V::load_aligned(a), x1 = V::load_aligned(a + w);
-    auto x2 = V::load_aligned(a + 2 * w), x3 = V::load_aligned(a + 3 * w);
-    // One where a's minimum is zero, so that a single test sees both.
-    auto z = _mm256_subs_epu8(V::splat(1), V::min(V::min(x0, x1), V::min(x2, x3)));
-    auto d = V::either(V::either(V::differ(x0, V::load(a + delta)), V::differ(x1, V::load(a + delta + w))),
-                       V::either(V::either(V::differ(x2, V::load(a + delta + 2 * w)), V::differ(x3, V::load(a + delta + 3 * w))), z));
-    if (__builtin_expect(V::nonzeros(d) != 0, 0)) {
-      const unsigned char* q = a + delta;
-      uint64_t m01 = stops(x0, V::load(q)) | uint64_t{stops(x1, V::load(q + w))} << w;
-      if (m01) return difference(a, q, ctz(m01));
-      uint64_t m23 = stops(x2, V::load(q + 2 * w)) | uint64_t{stops(x3, V::load(q + 3 * w))} << w;
-      return difference(a, q, 2 * w + ctz(m23));
-    }
-  }
-  return compare_across(a, a + delta);
+  return avx2::compare_strings_aligned(a, b);
 }
 
 }  // namespace

@@ -65,37 +65,18 @@ struct evex {
   static constexpr size_t width = 32;
   TARN_INLINE static v load(const void* p) { return _mm256_loadu_si256(static_cast<const v*>(p)); }
   TARN_INLINE static v load_aligned(const void* p) { return _mm256_load_si256(static_cast<const v*>(p)); }
-  TARN_INLINE static void store(void* p, v x) { _mm256_storeu_si256(static_cast<v*>(p), x); }
-  TARN_INLINE static void store_aligned(void* p, v x) { _mm256_store_si256(static_cast<v*>(p), x); }
-  TARN_INLINE static v either(v a, v b) { return _mm256_or_si256(a, b); }
   TARN_INLINE static v differ(v a, v b) { return _mm256_xor_si256(a, b); }
   TARN_INLINE static v min(v a, v b) { return _mm256_min_epu8(a, b); }
   TARN_INLINE static v splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
-  TARN_INLINE static v zero() { return _mm256_setzero_si256(); }
-  using mask_t = __mmask32;
-  // Bit i set where byte i is zero / equal in a and b, in a mask register.
-  TARN_INLINE static mask_t zero_mask(v a) { return _mm256_testn_epi8_mask(a, a); }
-  TARN_INLINE static mask_t nonzero_mask(v a) { return _mm256_test_epi8_mask(a, a); }
-  TARN_INLINE static mask_t equal_mask(v a, v b) { return _mm256_cmpeq_epi8_mask(a, b); }
-  // Bit i set where a and b differ, and (with `in`) bit i of `in` is set.
-  TARN_INLINE static mask_t differ_mask(v a, v b) { return _mm256_cmpneq_epi8_mask(a, b); }
-  TARN_INLINE static mask_t differ_mask(mask_t in, v a, v b) { return _mm256_mask_cmpneq_epi8_mask(in, a, b); }
-  // Bit i set where byte i is non-zero and bit i of `in` is set.
-  TARN_INLINE static mask_t nonzero_mask(mask_t in, v a) { return _mm256_mask_test_epi8_mask(in, a, a); }
-  // Every bit of m set (one kortest).
-  TARN_INLINE static bool all_set(mask_t m) { return _kortestc_mask32_u8(m, m); }
-  // Some bit set in m / in a or b (one kortest).
-  TARN_INLINE static bool any(mask_t m) { return !_kortestz_mask32_u8(m, m); }
-  TARN_INLINE static bool any(mask_t a, mask_t b) { return !_kortestz_mask32_u8(a, b); }
-  // The same moved to a general register, where the test that branches
-  // on a mask is cheaper than kortest.
+  // A mask moved to a general register: a branch on it there is cheaper
+  // than kortest (the empty asm keeps the compiler from folding it back).
   TARN_INLINE static uint32_t in_register(uint32_t m) {
     asm("" : "+r"(m));
     return m;
   }
-  TARN_INLINE static uint32_t zeros(v a) { return in_register(zero_mask(a)); }
-  TARN_INLINE static uint32_t nonzeros(v a) { return in_register(nonzero_mask(a)); }
-  TARN_INLINE static uint32_t equal(v a, v b) { return in_register(equal_mask(a, b)); }
+  // Bit i set where byte i of a is zero / where a and b are equal.
+  TARN_INLINE static uint32_t zeros(v a) { return in_register(_mm256_testn_epi8_mask(a, a)); }
+  TARN_INLINE static uint32_t equal(v a, v b) { return in_register(_mm256_cmpeq_epi8_mask(a, b)); }
   // Bit i set where a and b are equal and a is non-zero: where a string
   // comparison goes on past byte i.
   TARN_INLINE static uint32_t goes_on(v a, v b) {
