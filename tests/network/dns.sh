@@ -44,6 +44,10 @@ cp resolv.real resolv.conf
 exec unshare -mn bash -c '
 set -e
 cd "$1"
+# The log of the daemon is read for its start-up line, which a translated
+# environment would change.
+export LC_ALL=C
+unset LANGUAGE
 ip link set lo up
 mount --bind "$1/hosts" /etc/hosts
 mount --bind "$1/resolv.conf" /etc/resolv.conf
