@@ -203,6 +203,11 @@ woken:
     // Signalled: the signal is consumed whatever the wait reported; a
     // cancellation request is acted on later.
     lock3(&node.baton);
+    // A plain private mutex wakes the next of the group from its baton at
+    // unlock; one that woke by itself takes that duty back from the mutex.
+    bool handed = (kind & 15) == 0 && !(kind & mutex_shared_bit);
+    if (handed && mutex_successor(m) == &node.baton)
+      atomic_cas(&mutex_successor(m), &node.baton, static_cast<volatile int*>(nullptr));
     int relock = mutex_relock(m);
     bool pi = kind & mutex_pi_bit;
     if (!node.older && !pi) atomic_fetch_add(&m->waiters, 1);
@@ -216,7 +221,13 @@ woken:
       cond_waiter* next = node.newer;
       // A waiter that is not asleep yet (baton 1) finds the baton free and
       // goes for the mutex itself.
-      if (atomic_swap(&next->baton, 0) != 2) {
+      if (handed) {
+        // Named before the baton is freed, so that a waiter that wakes by
+        // itself finds itself there.
+        atomic_store(&mutex_successor(m), &next->baton);
+        if (atomic_swap(&next->baton, 0) != 2)
+          atomic_cas(&mutex_successor(m), &next->baton, static_cast<volatile int*>(nullptr));
+      } else if (atomic_swap(&next->baton, 0) != 2) {
       } else if (pi || (kind & mutex_shared_bit)) {
         futex_wake(&next->baton, 1, true);
       } else {

@@ -55,6 +55,11 @@ static_assert(offsetof(mutex_object, next) - offsetof(mutex_object, lock_word) =
 constexpr long robust_lock_offset = -28;
 
 inline mutex_object* object_of(pthread_mutex_t* m) { return reinterpret_cast<mutex_object*>(m); }
+// A plain private mutex has no robust-list links; its `prev` word holds the
+// baton of a condition waiter that the next unlock wakes (see cond.cc).
+inline volatile int* volatile& mutex_successor(mutex_object* m) {
+  return *static_cast<volatile int* volatile*>(static_cast<void*>(&m->prev));
+}
 // A robust-list entry (the address of a mutex's `next` field) to its mutex.
 inline mutex_object* mutex_of_entry(void* entry) {
   return reinterpret_cast<mutex_object*>(static_cast<char*>(entry) - offsetof(mutex_object, next));

@@ -141,7 +141,8 @@ int mutex_trylock(mutex_object* m) { return trylock_inline(m); }
 // it as having sleepers, so an unlock never misses one.
 int plain_lock_slow(mutex_object* m, const timespec* at) {
   bool private_futex = !(m->kind_bits & mutex_shared_bit);
-  for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i++) spin_pause();
+  if (available_cpus() > 1)
+    for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i++) spin_pause();
   for (;;) {
     if (atomic_swap(&m->lock_word, plain_held | waiters_bit) == 0) return 0;
     int r = futex_timed_wait(&m->lock_word, plain_held | waiters_bit, CLOCK_REALTIME, at, private_futex);
@@ -155,7 +156,8 @@ int mutex_lock_slow(mutex_object* m, const timespec* at) {
   if (is_plain(kind)) return plain_lock_slow(m, at);
   bool robust = kind & mutex_robust_bit;
   bool private_futex = !(kind & mutex_shared_bit);
-  for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) && !atomic_load(&m->waiters); i++) spin_pause();
+  if (available_cpus() > 1)
+    for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) && !atomic_load(&m->waiters); i++) spin_pause();
   for (;;) {
     int r = mutex_trylock(m);
     if (r != EBUSY) return r;
@@ -185,10 +187,24 @@ int mutex_relock(mutex_object* m) {
   return mutex_lock_slow(m, nullptr);
 }
 
+// A condition waiter handed on by the holder (mutex_successor) sleeps on
+// its own baton and is woken in place of a sleeper on the word; it marks
+// the word again when it takes the lock, so the sleepers' turn comes.  The
+// holder takes the successor off the mutex before it frees the word: the
+// next holder may name its own at once.
+__attribute__((noinline)) int plain_unlock_handing(mutex_object* m, int kind) {
+  volatile int* successor = atomic_swap(&mutex_successor(m), static_cast<volatile int*>(nullptr));
+  int old = atomic_swap(&m->lock_word, 0);
+  if (successor) futex_wake(successor, 1, true);
+  else if (old < 0) futex_wake(&m->lock_word, 1, !(kind & mutex_shared_bit));
+  return 0;
+}
+
 // Sleepers always announce themselves through bit 31 (and whoever takes
 // the lock while others may sleep keeps the bit), so the bit alone says
 // whether an unlock must wake one.
 __attribute__((always_inline)) inline int plain_unlock(mutex_object* m, int kind) {
+  if (__builtin_expect(mutex_successor(m) != nullptr, 0)) return plain_unlock_handing(m, kind);
   if (atomic_swap(&m->lock_word, 0) < 0) futex_wake(&m->lock_word, 1, !(kind & mutex_shared_bit));
   return 0;
 }

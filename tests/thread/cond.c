@@ -4,6 +4,7 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <pthread.h>
+#include <signal.h>
 #include <string.h>
 #include <threads.h>
 #include <time.h>
@@ -367,6 +368,54 @@ static void leave_race(void) {
   for (int i = 0; i < 24; i++) pthread_join(w[i], 0);
 }
 
+/* Broadcast rounds whose waiters keep being interrupted by a signal while
+ * they sleep, some of them after being handed on to the mutex: every
+ * waiter of every round wakes. */
+static pthread_mutex_t im = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t ic = PTHREAD_COND_INITIALIZER, idone = PTHREAD_COND_INITIALIZER;
+static int igen, iarrived;
+static volatile int iover;
+enum { iwaiters = 4, irounds = 500 };
+static void on_usr1(int sig) { (void)sig; }
+static void *interrupted_waiter(void *arg) {
+  (void)arg;
+  pthread_mutex_lock(&im);
+  for (int g = 1; g <= irounds; g++) {
+    if (++iarrived == iwaiters) pthread_cond_signal(&idone);
+    while (igen < g) pthread_cond_wait(&ic, &im);
+  }
+  pthread_mutex_unlock(&im);
+  return 0;
+}
+static void *interrupter(void *arg) {
+  pthread_t *w = arg;
+  for (unsigned i = 0; !iover; i++) {
+    pthread_kill(w[i % iwaiters], SIGUSR1);
+  }
+  return 0;
+}
+static void interrupted_broadcasts(void) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_usr1;
+  sigaction(SIGUSR1, &sa, 0);
+  pthread_t w[iwaiters], k;
+  for (int i = 0; i < iwaiters; i++) pthread_create(&w[i], 0, interrupted_waiter, 0);
+  pthread_create(&k, 0, interrupter, w);
+  pthread_mutex_lock(&im);
+  for (int g = 1; g <= irounds; g++) {
+    while (iarrived < iwaiters) pthread_cond_wait(&idone, &im);
+    iarrived = 0;
+    igen = g;
+    pthread_cond_broadcast(&ic);
+  }
+  pthread_mutex_unlock(&im);
+  for (int i = 0; i < iwaiters; i++) pthread_join(w[i], 0);
+  iover = 1;
+  pthread_join(k, 0);
+  CHECK_INT(igen, irounds);
+}
+
 /* Process-shared: a parent and a child take turns through shared memory. */
 struct shared_block { pthread_mutex_t m; pthread_cond_t c; int turn; };
 static void process_shared(void) {
@@ -407,6 +456,7 @@ int main(void) {
   relock_error();
   stress();
   leave_race();
+  interrupted_broadcasts();
   process_shared();
   return check_finish();
 }
