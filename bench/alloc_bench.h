@@ -1,48 +1,52 @@
-/* Shared bits of the allocator benchmarks: a clock, a random-number
- * generator and the "metric NAME SECONDS" line, with no stdio. */
+/* Shared bits of the allocator benchmarks: a random-number generator and
+ * the fragmentation run (timing and metrics from bench_common.h). */
 #ifndef ALLOC_BENCH_H
 #define ALLOC_BENCH_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
-#include <time.h>
-#include <unistd.h>
-#include <sys/syscall.h>
+
+#include "bench_common.h"
 
 static uint64_t bench_rng = 0x2545f4914f6cdd1dULL;
-static inline uint64_t bench_rand(void) {
-  uint64_t x = bench_rng;
-  x ^= x << 13;
-  x ^= x >> 7;
-  x ^= x << 17;
-  return bench_rng = x;
-}
-
-static double bench_now(void) {
-  struct timespec t;
-  syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-static void bench_metric(const char *name, double seconds) {
-  char buf[128];
-  int n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p && n < 90; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long whole = (long)seconds, frac = (long)((seconds - (double)whole) * 1e9);
-  char tmp[24];
-  int k = 0;
-  do { tmp[k++] = (char)('0' + whole % 10); whole /= 10; } while (whole);
-  while (k) buf[n++] = tmp[--k];
-  buf[n++] = '.';
-  for (long d = 100000000; d; d /= 10) buf[n++] = (char)('0' + (frac / d) % 10);
-  buf[n++] = '\n';
-  syscall(SYS_write, 1, buf, n);
-}
+static inline uint64_t bench_rand(void) { return bench_xorshift(&bench_rng); }
 
 /* Keeps the compiler from dropping stores into blocks. */
 static inline void bench_touch(void *p) { __asm__ volatile("" : : "r"(p) : "memory"); }
+
+/* Fragmentation: 200 MB of small blocks, every other one freed in
+ * allocation order, then 100 MB of larger blocks (256 to 4096 bytes); the
+ * small sizes are 48-byte nodes alternating with 8- to 40-byte strings, or
+ * with `mixed`, 8 to 120 bytes at random. */
+static inline void bench_fragment(const char *name, int mixed) {
+  const size_t small_total = 200UL << 20, large_total = 100UL << 20;
+  size_t count = 0, bytes = 0, cap = 1 << 20;
+  unsigned char **blocks = malloc(cap * sizeof *blocks);
+  double t0 = bench_now();
+  while (bytes < small_total) {
+    if (count == cap) {
+      cap *= 2;
+      blocks = realloc(blocks, cap * sizeof *blocks);
+    }
+    size_t n = mixed ? 8 + bench_rand() % 113 : (count & 1) ? 8 + bench_rand() % 33 : 48;
+    unsigned char *p = malloc(n);
+    memset(p, (int)count, n);
+    blocks[count++] = p;
+    bytes += n;
+  }
+  for (size_t i = 1; i < count; i += 2) free(blocks[i]);
+  size_t large = 0;
+  while (large < large_total) {
+    size_t n = 256 + bench_rand() % 3841;
+    unsigned char *p = malloc(n);
+    memset(p, 1, n);
+    bench_touch(p);
+    large += n;
+  }
+  double t1 = bench_now();
+  bench_metric(name, t1 - t0);
+}
 
 #endif

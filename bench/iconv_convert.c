@@ -11,18 +11,18 @@ static char text[BYTES + 64], out[BYTES * 4];
 static void run(const char *name, const char *to, const char *from, const char *sample) {
   fill(text, BYTES, sample);
   iconv_t cd = iconv_open(to, from);
-  if (cd == (iconv_t)-1) { put("iconv_open failed\n"); exit(1); }
+  if (cd == (iconv_t)-1) { bench_put("iconv_open failed\n"); exit(1); }
   size_t total = 0;
-  double t0 = now();
+  double t0 = bench_now();
   for (int r = 0; r < ROUNDS; r++) {
     char *ip = text, *op = out;
     size_t il = strlen(text), ol = sizeof out;
-    if (iconv(cd, &ip, &il, &op, &ol) == (size_t)-1 || il != 0) { put("iconv failed\n"); exit(1); }
+    if (iconv(cd, &ip, &il, &op, &ol) == (size_t)-1 || il != 0) { bench_put("iconv failed\n"); exit(1); }
     total += sizeof out - ol;
   }
-  metric(name, now() - t0);
+  bench_metric(name, bench_now() - t0);
   iconv_close(cd);
-  if (total == 0) put("no output\n");
+  if (total == 0) bench_put("no output\n");
 }
 
 int main(void) {

@@ -1,40 +1,14 @@
-/* Shared pieces of the multibyte and iconv benchmarks: timing, metric
- * output without stdio, sample text, and switching to UTF-8 text. */
+/* Shared pieces of the multibyte and iconv benchmarks: sample text and
+ * switching to UTF-8 text (timing and metrics from bench_common.h). */
 #ifndef MB_BENCH_H
 #define MB_BENCH_H
 
 #include <string.h>
-#include <time.h>
-#include <unistd.h>
-#include <sys/syscall.h>
+
+#include "bench_common.h"
 
 #include <locale.h>
 static int use_utf8_text(void) { return setlocale(LC_CTYPE, "C.UTF-8") != 0; }
-
-static double now(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-static void put(const char *s) { syscall(SYS_write, 1, s, strlen(s)); }
-
-static void metric(const char *name, double seconds) {
-  char buf[96];
-  int n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long whole = (long)seconds, frac = (long)((seconds - (double)whole) * 1e9);
-  char tmp[24];
-  int k = 0;
-  do { tmp[k++] = (char)('0' + whole % 10); whole /= 10; } while (whole);
-  while (k) buf[n++] = tmp[--k];
-  buf[n++] = '.';
-  for (long d = 100000000; d; d /= 10) buf[n++] = (char)('0' + (frac / d) % 10);
-  buf[n++] = '\n';
-  syscall(SYS_write, 1, buf, (size_t)n);
-}
 
 /* Mixed UTF-8: mostly ASCII words with Latin, Greek, Cyrillic, CJK and a
  * few four-byte characters, as in multilingual prose. */

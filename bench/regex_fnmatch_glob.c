@@ -8,27 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
-static double now(void) {
-  long t[2];
-  syscall(228 /* clock_gettime */, 1 /* CLOCK_MONOTONIC */, t);
-  return (double)t[0] + (double)t[1] * 1e-9;
-}
-
-static void metric(const char *name, double seconds) {
-  char buf[128];
-  size_t n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long us = (long)(seconds * 1e6 + 0.5);
-  char d[24]; int k = 0;
-  do { d[k++] = (char)('0' + us % 10); us /= 10; } while (us || k < 7);
-  while (k > 6) buf[n++] = d[--k];
-  buf[n++] = '.';
-  while (k > 0) buf[n++] = d[--k];
-  buf[n++] = '\n';
-  (void)!write(1, buf, n);
-}
+#include "bench_common.h"
 
 static volatile long sink;
 
@@ -46,10 +26,10 @@ int main(void) {
                                 "archive-2024-05-17.tar.gz", "photo_0001.JPG", "a/b/c/d.txt"};
   static const char *patterns[] = {"*.c", "*.[ch]", "*-[0-9][0-9][0-9][0-9]-*.tar.gz", "[!.]*", "*/*/*.txt",
                                    "*o*o*.*"};
-  double t = now();
+  double t = bench_now();
   for (int i = 0; i < 300000; i++)
     sink += fnmatch(patterns[i % 6], names[(i / 6) % 8], (i & 64) ? FNM_PATHNAME | FNM_PERIOD : 0);
-  metric("fnmatch_names", now() - t);
+  bench_metric("fnmatch_names", bench_now() - t);
 
   char dir[64];
   number(dir, "/tmp/tarn-bench-glob-", (int)getpid(), "");
@@ -65,7 +45,7 @@ int main(void) {
   char pattern[128];
   strcpy(pattern, dir);
   strcat(pattern, "/f*1?.c");
-  t = now();
+  t = bench_now();
   for (int i = 0; i < 100; i++) {
     glob_t g;
     if (glob(pattern, 0, NULL, &g) == 0) {
@@ -73,7 +53,7 @@ int main(void) {
       globfree(&g);
     }
   }
-  metric("glob_dir", now() - t);
+  bench_metric("glob_dir", bench_now() - t);
   for (int i = 0; i < 2000; i++) {
     strcpy(path, dir);
     path[strlen(dir)] = '/';

@@ -6,27 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
-static double now(void) {
-  long t[2];
-  syscall(228 /* clock_gettime */, 1 /* CLOCK_MONOTONIC */, t);
-  return (double)t[0] + (double)t[1] * 1e-9;
-}
-
-static void metric(const char *name, double seconds) {
-  char buf[128];
-  size_t n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long us = (long)(seconds * 1e6 + 0.5);
-  char d[24]; int k = 0;
-  do { d[k++] = (char)('0' + us % 10); us /= 10; } while (us || k < 7);
-  while (k > 6) buf[n++] = d[--k];
-  buf[n++] = '.';
-  while (k > 0) buf[n++] = d[--k];
-  buf[n++] = '\n';
-  (void)!write(1, buf, n);
-}
+#include "bench_common.h"
 
 static volatile long sink;
 
@@ -51,23 +31,23 @@ static char *make_text(size_t size) {
 static void bench_compile(void) {
   static const char *patterns[] = {"^[a-z]+://[^/]+(/.*)?$", "([0-9]{4})-([0-9]{2})-([0-9]{2})",
                                    "(foo|bar|baz)+qux", "[[:alpha:]_][[:alnum:]_]*", "a.*b.*c"};
-  double t = now();
+  double t = bench_now();
   for (int i = 0; i < 4000; i++) {
     regex_t re;
     if (regcomp(&re, patterns[i % 5], REG_EXTENDED) == 0) regfree(&re);
   }
-  metric("regex_compile", now() - t);
+  bench_metric("regex_compile", bench_now() - t);
 }
 
 static void bench_search(const char *text, const char *name, const char *pattern, int cflags, int reps) {
   regex_t re;
   if (regcomp(&re, pattern, cflags)) return;
-  double t = now();
+  double t = bench_now();
   for (int i = 0; i < reps; i++) {
     regmatch_t m[1];
     sink += regexec(&re, text, 1, m, 0);
   }
-  metric(name, now() - t);
+  bench_metric(name, bench_now() - t);
   regfree(&re);
 }
 
@@ -75,7 +55,7 @@ static void bench_search(const char *text, const char *name, const char *pattern
 static void bench_scan(const char *text, const char *name, const char *pattern, int reps) {
   regex_t re;
   if (regcomp(&re, pattern, REG_EXTENDED | REG_NEWLINE)) return;
-  double t = now();
+  double t = bench_now();
   for (int i = 0; i < reps; i++) {
     const char *p = text;
     regmatch_t m[4];
@@ -85,7 +65,7 @@ static void bench_scan(const char *text, const char *name, const char *pattern, 
       if (!*p) break;
     }
   }
-  metric(name, now() - t);
+  bench_metric(name, bench_now() - t);
   regfree(&re);
 }
 

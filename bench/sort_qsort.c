@@ -3,9 +3,7 @@
  * sort of freshly generated input. */
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
-#include <sys/syscall.h>
-#include <time.h>
+#include "bench_common.h"
 
 enum { N = 1000000 };
 
@@ -14,13 +12,8 @@ struct record {
   unsigned long payload[4];
 };
 
-static unsigned long long state = 0x243f6a8885a308d3ULL;
-static unsigned long long next_random(void) {
-  state ^= state << 13;
-  state ^= state >> 7;
-  state ^= state << 17;
-  return state;
-}
+static uint64_t state = 0x243f6a8885a308d3ULL;
+static unsigned long long next_random(void) { return bench_xorshift(&state); }
 
 static int compare_int(const void *a, const void *b) {
   int x = *(const int *)a, y = *(const int *)b;
@@ -30,32 +23,6 @@ static int compare_int(const void *a, const void *b) {
 static int compare_record(const void *a, const void *b) {
   unsigned long x = ((const struct record *)a)->key, y = ((const struct record *)b)->key;
   return (x > y) - (x < y);
-}
-
-static void put(const char *s) { syscall(SYS_write, 1, s, strlen(s)); }
-
-static void metric(const char *name, double seconds) {
-  char buf[96];
-  int n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long whole = (long)seconds, frac = (long)((seconds - (double)whole) * 1e9);
-  char tmp[24];
-  int k = 0;
-  do { tmp[k++] = (char)('0' + whole % 10); whole /= 10; } while (whole);
-  while (k) buf[n++] = tmp[--k];
-  buf[n++] = '.';
-  for (long d = 100000000; d; d /= 10) buf[n++] = (char)('0' + (frac / d) % 10);
-  buf[n++] = '\n';
-  buf[n] = 0;
-  put(buf);
-}
-
-static double now(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
 static int check_sorted_ints(const int *a) {
@@ -70,27 +37,27 @@ int main(void) {
   if (!ints || !records) return 1;
 
   for (int i = 0; i < N; i++) ints[i] = (int)(next_random() >> 33);
-  double t = now();
+  double t = bench_now();
   qsort(ints, N, sizeof(int), compare_int);
-  metric("int_random", now() - t);
+  bench_metric("int_random", bench_now() - t);
   if (!check_sorted_ints(ints)) return 2;
 
-  t = now();
+  t = bench_now();
   qsort(ints, N, sizeof(int), compare_int);
-  metric("int_sorted", now() - t);
+  bench_metric("int_sorted", bench_now() - t);
   if (!check_sorted_ints(ints)) return 2;
 
   for (int i = 0; i < N; i++) {
     records[i].key = next_random();
     for (int j = 0; j < 4; j++) records[i].payload[j] = records[i].key + (unsigned long)j;
   }
-  t = now();
+  t = bench_now();
   qsort(records, N, sizeof(struct record), compare_record);
-  metric("rec40_random", now() - t);
+  bench_metric("rec40_random", bench_now() - t);
 
-  t = now();
+  t = bench_now();
   qsort(records, N, sizeof(struct record), compare_record);
-  metric("rec40_sorted", now() - t);
+  bench_metric("rec40_sorted", bench_now() - t);
   for (int i = 1; i < N; i++)
     if (records[i - 1].key > records[i].key || records[i].payload[3] != records[i].key + 3) return 3;
 

@@ -7,36 +7,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench_common.h"
+
 enum { CALLS = 400000 };
 
-static double now(void) {
-  struct timespec t;
-  syscall(228 /* clock_gettime */, 1 /* CLOCK_MONOTONIC */, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-static void metric(const char *name, double seconds) {
-  char buf[128];
-  size_t n = 0;
-  for (const char *p = "metric "; *p; p++) buf[n++] = *p;
-  for (const char *p = name; *p; p++) buf[n++] = *p;
-  buf[n++] = ' ';
-  long us = (long)(seconds * 1e6 + 0.5);
-  char digits[24];
-  int k = 0;
-  do { digits[k++] = (char)('0' + us % 10); us /= 10; } while (us || k < 7);
-  while (k > 6) buf[n++] = digits[--k];
-  buf[n++] = '.';
-  while (k > 0) buf[n++] = digits[--k];
-  buf[n++] = '\n';
-  write(1, buf, n);
-}
-
 static volatile long sink;
-static unsigned long long state = 0x243f6a8885a308d3ULL;
+static uint64_t state = 0x243f6a8885a308d3ULL;
 static long long next_in(long long lo, long long hi) {
-  state ^= state << 13; state ^= state >> 7; state ^= state << 17;
-  return lo + (long long)(state % (unsigned long long)(hi - lo));
+  return lo + (long long)(bench_xorshift(&state) % (unsigned long long)(hi - lo));
 }
 
 static time_t instants[4096];
@@ -53,45 +31,45 @@ int main(void) {
   char buf[128];
 
   fill(-2000000000LL, 2000000000LL);
-  double t0 = now();
+  double t0 = bench_now();
   for (int i = 0; i < CALLS; i++) { localtime_r(&instants[i & 4095], &tm); sink += tm.tm_hour; }
-  metric("localtime_table", now() - t0);
+  bench_metric("localtime_table", bench_now() - t0);
 
   fill(2200000000LL, 4000000000LL);
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS; i++) { localtime_r(&instants[i & 4095], &tm); sink += tm.tm_hour; }
-  metric("localtime_rule", now() - t0);
+  bench_metric("localtime_rule", bench_now() - t0);
 
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS; i++) { gmtime_r(&instants[i & 4095], &tm); sink += tm.tm_hour; }
-  metric("gmtime", now() - t0);
+  bench_metric("gmtime", bench_now() - t0);
 
   fill(0, 2000000000LL);
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS / 2; i++) {
     localtime_r(&instants[i & 4095], &tm);
     tm.tm_isdst = -1;
     sink += mktime(&tm);
   }
-  metric("mktime", now() - t0);
+  bench_metric("mktime", bench_now() - t0);
 
   localtime_r(&instants[0], &tm);
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS / 4; i++) {
     tm.tm_sec = i % 60;
     sink += (long)strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %z %a %b %j", &tm);
   }
-  metric("strftime_numeric", now() - t0);
+  bench_metric("strftime_numeric", bench_now() - t0);
 
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS / 4; i++) {
     tm.tm_sec = i % 60;
     sink += (long)strftime(buf, sizeof buf, "%c %Z", &tm);
   }
-  metric("strftime_c_zone", now() - t0);
+  bench_metric("strftime_c_zone", bench_now() - t0);
 
-  t0 = now();
+  t0 = bench_now();
   for (int i = 0; i < CALLS; i++) tzset();
-  metric("tzset_unchanged", now() - t0);
+  bench_metric("tzset_unchanged", bench_now() - t0);
   return 0;
 }
