@@ -1,6 +1,8 @@
 // Pieces of the formatted input engine shared by the byte and wide forms.
 #pragma once
 
+#include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 
 namespace tarn {
@@ -9,6 +11,43 @@ enum scan_status { scan_ok, scan_matching_failure, scan_input_failure };
 
 // Stores v through dest by size code (hh -2, h -1, none 0, l 1, L 2 (nothing), ll 3).
 void store_integer(void* dest, int size, unsigned long long v);
+
+// Size modifiers: hh -2, h -1, none 0, l (z, t) 1, L 2, ll (j, q) 3.
+template <typename Char> inline int size_modifier(const Char*& p) {
+  switch (*p) {
+    case 'h':
+      if (*++p == 'h') {
+        p++;
+        return -2;
+      }
+      return -1;
+    case 'l':
+      if (*++p == 'l') {
+        p++;
+        return 3;
+      }
+      return 1;
+    case 'j':
+    case 'q':
+      p++;
+      return 3;
+    case 'z':
+    case 't':
+      p++;
+      return 1;
+    case 'L':
+      p++;
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// The destination of an n$ conversion: the n-th pointer of the list.
+void* nth_destination(va_list start, int n);
+
+// Grows an m allocation of `size` elements of `unit` bytes to 2 * size + 1.
+bool grow_allocation(void** buf, size_t* size, size_t unit);
 
 // One numeric conversion (d i o u x X p a e f g A E F G) of at most `width`
 // bytes (0 = unbounded) at the current position of f, whitespace already

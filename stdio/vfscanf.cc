@@ -13,37 +13,6 @@ namespace tarn {
 
 namespace {
 
-// Size modifiers: hh -2, h -1, none 0, l (z, t) 1, L 2, ll (j, q) 3.
-int size_modifier(const unsigned char*& p) {
-  switch (*p) {
-    case 'h':
-      if (*++p == 'h') {
-        p++;
-        return -2;
-      }
-      return -1;
-    case 'l':
-      if (*++p == 'l') {
-        p++;
-        return 3;
-      }
-      return 1;
-    case 'j':
-    case 'q':
-      p++;
-      return 3;
-    case 'z':
-    case 't':
-      p++;
-      return 1;
-    case 'L':
-      p++;
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 void skip_input_space(FILE* f, long& pos) {
   set_scan_limit(f, 0);
   while (scan_is_space(scan_getc(f))) {
@@ -52,7 +21,9 @@ void skip_input_space(FILE* f, long& pos) {
   pos += scan_consumed(f);
 }
 
-void* nth_argument(va_list start, int n) {
+}  // namespace
+
+void* nth_destination(va_list start, int n) {
   va_list ap;
   va_copy(ap, start);
   void* p = nullptr;
@@ -62,7 +33,7 @@ void* nth_argument(va_list start, int n) {
 }
 
 // Grows an m allocation of `size` elements of `unit` bytes to 2 * size + 1.
-bool grow(void** buf, size_t* size, size_t unit) {
+bool grow_allocation(void** buf, size_t* size, size_t unit) {
   size_t n = *size * 2 + 1;
   void* p = realloc(*buf, n * unit);
   if (!p) return false;
@@ -70,8 +41,6 @@ bool grow(void** buf, size_t* size, size_t unit) {
   *size = n;
   return true;
 }
-
-}  // namespace
 
 void store_integer(void* dest, int size, unsigned long long v) {
   switch (size) {
@@ -159,7 +128,7 @@ int scan_stream(FILE* f, const char* format, va_list ap) {
         dest = nullptr;
         p++;
       } else if (static_cast<unsigned>(*p - '0') < 10 && p[1] == '$') {
-        dest = nth_argument(start, *p - '0');
+        dest = nth_destination(start, *p - '0');
         p += 2;
       } else {
         dest = va_arg(ap, void*);
@@ -268,7 +237,7 @@ int scan_stream(FILE* f, const char* format, va_list ap) {
           if (out) out[n++] = wc;
           if (allocate && n == room) {
             void* b = pending;
-            if (!grow(&b, &room, sizeof(wchar_t))) {
+            if (!grow_allocation(&b, &room, sizeof(wchar_t))) {
               input_failure = true;
               goto done;
             }
@@ -296,7 +265,7 @@ int scan_stream(FILE* f, const char* format, va_list ap) {
             out[n++] = static_cast<char>(c);
             if (n == room) {
               void* b = pending;
-              if (!grow(&b, &room, 1)) {
+              if (!grow_allocation(&b, &room, 1)) {
                 input_failure = true;
                 goto done;
               }

@@ -16,49 +16,10 @@
 namespace tarn {
 namespace {
 
-int wide_size_modifier(const wchar_t*& p) {
-  switch (*p) {
-    case 'h':
-      if (*++p == 'h') {
-        p++;
-        return -2;
-      }
-      return -1;
-    case 'l':
-      if (*++p == 'l') {
-        p++;
-        return 3;
-      }
-      return 1;
-    case 'j':
-    case 'q':
-      p++;
-      return 3;
-    case 'z':
-    case 't':
-      p++;
-      return 1;
-    case 'L':
-      p++;
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 void skip_wide_space(FILE* f, long& pos) {
   wint_t c;
   while ((c = getwc(f)) != WEOF && iswspace(c)) pos++;
   if (c != WEOF) ungetwc(c, f);
-}
-
-void* nth_argument(va_list start, int n) {
-  va_list ap;
-  va_copy(ap, start);
-  void* p = nullptr;
-  for (int i = 0; i < n; i++) p = va_arg(ap, void*);
-  va_end(ap);
-  return p;
 }
 
 // The set of a %[ conversion: the text between the opening (after any '^')
@@ -81,15 +42,6 @@ struct wide_set {
     return found != invert;
   }
 };
-
-bool grow(void** buf, size_t* size, size_t unit) {
-  size_t n = *size * 2 + 1;
-  void* p = realloc(*buf, n * unit);
-  if (!p) return false;
-  *buf = p;
-  *size = n;
-  return true;
-}
 
 int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
   stream_guard guard(f);
@@ -129,7 +81,7 @@ int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
         dest = nullptr;
         p++;
       } else if (static_cast<unsigned>(*p - '0') < 10 && p[1] == '$') {
-        dest = nth_argument(start, static_cast<int>(*p - '0'));
+        dest = nth_destination(start, static_cast<int>(*p - '0'));
         p += 2;
       } else {
         dest = va_arg(ap, void*);
@@ -142,7 +94,7 @@ int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
         allocate = dest != nullptr;
         p++;
       }
-      int size = wide_size_modifier(p);
+      int size = size_modifier(p);
       wchar_t conv = *p;
       if (conv == 'C' || conv == 'S') {
         conv |= 32;
@@ -234,7 +186,7 @@ int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
           if (allocate && n + k + 1 > room) {
             void* b = pending;
             while (n + k + 1 > room)
-              if (!grow(&b, &room, 1)) {
+              if (!grow_allocation(&b, &room, 1)) {
                 pending = b;
                 input_failure = true;
                 goto done;
@@ -246,7 +198,7 @@ int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
         }
         if (allocate && wout && n == room) {
           void* b = pending;
-          if (!grow(&b, &room, sizeof(wchar_t))) {
+          if (!grow_allocation(&b, &room, sizeof(wchar_t))) {
             input_failure = true;
             goto done;
           }
