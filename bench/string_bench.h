@@ -20,6 +20,16 @@ static void bench_write(const char *s, size_t n) {
   }
 }
 
+/* Keeps the processor busy for a fifth of a second before anything is
+ * timed.  Without it the first metric of a run includes the clock's ramp
+ * after start-up, and the build that starts faster (tarn's, being its own
+ * loader) begins its first measurement earlier in that ramp. */
+static void bench_warm_up(void) {
+  double t0 = bench_now();
+  while (bench_now() - t0 < 0.2) {
+  }
+}
+
 /* "metric <name>_<size> <seconds>" */
 static void bench_metric(const char *name, const char *size, double seconds) {
   char buf[128];

@@ -9,6 +9,7 @@ static int (*volatile f_memcmp)(const void *, const void *, size_t) = memcmp;
 static char src_area[(1 << 20) + 4096] BENCH_ALIGNED, dst_area[(1 << 20) + 4096] BENCH_ALIGNED;
 
 int main(void) {
+  bench_warm_up();
   f_memset(src_area, 'x', sizeof src_area);
   f_memset(dst_area, 'y', sizeof dst_area);
   char *src = src_area, *dst = dst_area + 2048;

@@ -12,6 +12,7 @@ static char a_area[(1 << 20) + 4096] BENCH_ALIGNED, b_area[(1 << 20) + 4096] BEN
     d_area[(1 << 20) + 4096] BENCH_ALIGNED;
 
 int main(void) {
+  bench_warm_up();
   char *a = a_area, *b = b_area + 1024, *d = d_area + 2048;
   for (int k = 0; k < BENCH_NSIZES; k++) {
     size_t n = bench_sizes[k];

@@ -14,6 +14,7 @@ static char needle_short[] = "qzxwvjpk";
 static char needle_long[65];
 
 int main(void) {
+  bench_warm_up();
   /* Pseudo-random lower-case text; the needles do not occur in it. */
   unsigned x = 1;
   for (size_t i = 0; i < sizeof hay - 1; i++) {
