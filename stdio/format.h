@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "runtime/syscall.h"
+
 namespace tarn {
 
 // Argument kinds the modifier table yields.
@@ -120,6 +122,17 @@ template <typename Char> inline unsigned modifier_kind(const Char** s, unsigned*
   } while (v < 9);
   *s = p;
   return v;
+}
+
+template <typename Char> constexpr bool is_digit(Char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// Reads a decimal number; INT_MAX + 1 and more become -1.
+int read_number(const wchar_t** s);
+
+// Sets errno to `e`; returns -1.
+inline int fail(int e) {
+  set_errno(e);
+  return -1;
 }
 
 // Fetches an argument of `kind` from the list.

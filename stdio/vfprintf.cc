@@ -510,8 +510,6 @@ int format_float(FILE* f, long double y, int w, int p, unsigned fl, int t) {
 
 // ---------------------------------------------------------------- the walk
 
-constexpr bool is_digit(char c) { return static_cast<unsigned>(c - '0') < 10; }
-
 // The next '%' or the terminator: short literal runs, the common case,
 // are scanned in line.
 inline const char* find_percent(const char* s) {
@@ -521,7 +519,7 @@ inline const char* find_percent(const char* s) {
 }
 
 // Reads a decimal number; INT_MAX + 1 and more become -1.
-int read_number(const char** s) {
+template <typename Char> int read_number(const Char** s) {
   int v = 0;
   for (; is_digit(**s); ++*s) {
     if (v > (INT_MAX - 9) / 10 && (v > INT_MAX / 10 || **s - '0' > INT_MAX - 10 * v)) {
@@ -531,11 +529,6 @@ int read_number(const char** s) {
     v = 10 * v + (**s - '0');
   }
   return v;
-}
-
-int fail(int e) {
-  set_errno(e);
-  return -1;
 }
 
 // The checking pass: validates every conversion, records the kinds of the
@@ -615,6 +608,8 @@ int check_format(const char* s, va_list* ap, arg_value* values, unsigned char* k
 }
 
 }  // namespace
+
+int read_number(const wchar_t** s) { return read_number<wchar_t>(s); }
 
 int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsigned char* kinds) {
   if (!f) return check_format(fmt, ap, values, kinds);

@@ -18,25 +18,6 @@
 namespace tarn {
 namespace {
 
-constexpr bool is_digit(wchar_t c) { return static_cast<unsigned>(c - L'0') < 10; }
-
-int read_number(const wchar_t** s) {
-  long v = 0;
-  for (; is_digit(**s); ++*s) {
-    v = 10 * v + (**s - L'0');
-    if (v > INT_MAX) {
-      while (is_digit(**s)) ++*s;
-      return -1;
-    }
-  }
-  return static_cast<int>(v);
-}
-
-int fail(int e) {
-  set_errno(e);
-  return -1;
-}
-
 bool put_text(FILE* f, const wchar_t* s, size_t n) {
   for (size_t i = 0; i < n; i++)
     if (put_wide_char(s[i], f) == WEOF) return false;
