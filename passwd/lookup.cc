@@ -104,12 +104,16 @@ int end_of_file(FILE* f, char** line, size_t* size) {
   return e;
 }
 
-// The daemon's key for a numeric id: its decimal digits.
-void id_key(char (&key)[16], unsigned v) {
+// Asks the daemon for an entry by name, or (name null) by numeric id,
+// whose key is then its decimal digits.
+int cache_query_entry(const char* name, unsigned id, int32_t by_name, int32_t by_id, int32_t* header, size_t words,
+                      cache_reply& reply) {
+  if (name) return cache_query(by_name, name, header, words, reply);
+  char key[16];
   int i = sizeof key - 1;
   key[i] = 0;
-  do key[--i] = static_cast<char>('0' + v % 10); while (v /= 10);
-  memmove(key, key + i, sizeof key - i);
+  do key[--i] = static_cast<char>('0' + id % 10); while (id /= 10);
+  return cache_query(by_id, key + i, header, words, reply);
 }
 
 // Makes the line buffer hold at least `total` bytes; false when out of memory.
@@ -173,11 +177,9 @@ int lookup(const char* path, R** result, Next next, Matches matches, Cache from_
 }
 
 int passwd_from_cache(const char* name, uid_t uid, passwd* pw, char** line, size_t* size, passwd** result) {
-  char key[16];
-  if (!name) id_key(key, uid);
   int32_t h[passwd_reply_words];
   cache_reply reply;
-  int e = cache_query(name ? cache_passwd_by_name : cache_passwd_by_uid, name ? name : key, h, passwd_reply_words, reply);
+  int e = cache_query_entry(name, uid, cache_passwd_by_name, cache_passwd_by_uid, h, passwd_reply_words, reply);
   if (e) return e;
   if (!h[1]) return 0;
   const int32_t lens[5] = {h[2], h[3], h[6], h[7], h[8]};
@@ -210,11 +212,9 @@ int passwd_from_cache(const char* name, uid_t uid, passwd* pw, char** line, size
 
 int group_from_cache(const char* name, gid_t gid, group* gr, char** line, size_t* size, char*** members,
                      size_t* nmembers, group** result) {
-  char key[16];
-  if (!name) id_key(key, gid);
   int32_t h[group_reply_words];
   cache_reply reply;
-  int e = cache_query(name ? cache_group_by_name : cache_group_by_gid, name ? name : key, h, group_reply_words, reply);
+  int e = cache_query_entry(name, gid, cache_group_by_name, cache_group_by_gid, h, group_reply_words, reply);
   if (e) return e;
   if (!h[1]) return 0;
   if (h[2] == 0 || h[3] == 0) return EIO;
