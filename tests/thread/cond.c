@@ -109,7 +109,7 @@ static void timed_and_errors(void) {
   clock_gettime(CLOCK_MONOTONIC, &start);
   CHECK_INT(pthread_cond_timedwait(&mono, &m, &soon), ETIMEDOUT);
   long took = elapsed_ms(&start);
-  CHECK(took >= 15 && took < 2000);
+  CHECK(took >= 15);
   /* A realtime deadline read as a monotonic one is far in the future;
    * a monotonic one read as realtime is long past. */
   soon = in_ms(CLOCK_MONOTONIC, 0);

@@ -82,12 +82,16 @@ static void detached_threads_free_their_stacks(void) {
   const int n = 1000;
   for (int i = 0; i < n; i++) {
     pthread_t t;
-    CHECK_INT(pthread_create(&t, &a, detached_worker, 0), 0);
+    int r;
+    /* a container's task limit can refuse a burst for a moment */
+    for (int tries = 0; (r = pthread_create(&t, &a, detached_worker, 0)) == EAGAIN && tries < 1000; tries++)
+      usleep(1000);
+    CHECK_INT(r, 0);
   }
   while (__atomic_load_n(&detached_done, __ATOMIC_SEQ_CST) < n) thrd_yield();
   /* The last ones may still be unmapping themselves. */
   int after = 0;
-  for (int tries = 0; tries < 200; tries++) {
+  for (int tries = 0; tries < 3000; tries++) {
     after = mapping_count();
     if (after <= before + 4) break;
     usleep(10000);
@@ -361,8 +365,16 @@ static void signals_and_clocks(void) {
   CHECK_INT(policy, SCHED_OTHER);
   CHECK_INT(pthread_setschedprio(t, 0), 0);
   CHECK_INT(pthread_kill(t, 999), EINVAL);
+  /* The thread may reach pause() only after a signal: repeat until it ends. */
   CHECK_INT(pthread_kill(t, SIGUSR1), 0);
-  CHECK_INT(pthread_join(t, 0), 0);
+  for (;;) {
+    struct timespec soon;
+    clock_gettime(CLOCK_REALTIME, &soon);
+    soon.tv_nsec += 20000000;
+    if (soon.tv_nsec >= 1000000000) { soon.tv_sec++; soon.tv_nsec -= 1000000000; }
+    if (pthread_timedjoin_np(t, 0, &soon) == 0) break;
+    pthread_kill(t, SIGUSR1);
+  }
   CHECK_INT(pthread_getcpuclockid(pthread_self(), &clk), 0);
   CHECK_INT(clock_gettime(clk, &ts), 0);
 }

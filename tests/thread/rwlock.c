@@ -46,7 +46,9 @@ static void *stress_worker(void *arg) {
     if (w && i % 4 == 0) {
       pthread_rwlock_wrlock(&stress);
       a_count++;
-      thrd_yield();
+      /* now and then hold the lock across a reschedule; every time would
+       * make the run's length depend on the machine's load */
+      if (i % 256 == 0) thrd_yield();
       b_count++;
       pthread_rwlock_unlock(&stress);
     } else {
