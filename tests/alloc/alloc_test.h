@@ -34,12 +34,30 @@ static __attribute__((unused)) int t_page_resident(const void *p) {
   return r == 0 && (vec & 1);
 }
 
-/* Resident set size in pages, from /proc/self/statm. */
+/* Resident set size in pages. */
 static __attribute__((unused)) long t_rss_pages(void) {
-  char buf[128];
-  long fd = syscall(SYS_open, "/proc/self/statm", 0, 0);
+  /* smaps_rollup's Rss is exact; statm's counters may lag by dozens of
+   * pages per processor */
+  char buf[4096];
+  long fd = syscall(SYS_open, "/proc/self/smaps_rollup", 0, 0);
+  if (fd >= 0) {
+    long n = syscall(SYS_read, fd, buf, sizeof buf - 1);
+    syscall(SYS_close, fd);
+    if (n > 0) {
+      buf[n] = 0;
+      for (char *s = buf; *s; s++) {
+        if ((s == buf || s[-1] == '\n') && s[0] == 'R' && s[1] == 's' && s[2] == 's' && s[3] == ':') {
+          long kb = 0;
+          for (s += 4; *s == ' '; s++) {}
+          for (; *s >= '0' && *s <= '9'; s++) kb = kb * 10 + (*s - '0');
+          return kb / 4;
+        }
+      }
+    }
+  }
+  fd = syscall(SYS_open, "/proc/self/statm", 0, 0);
   if (fd < 0) return -1;
-  long n = syscall(SYS_read, fd, buf, sizeof buf - 1);
+  long n = syscall(SYS_read, fd, buf, 127);
   syscall(SYS_close, fd);
   if (n <= 0) return -1;
   buf[n] = 0;
