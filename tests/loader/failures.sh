@@ -26,11 +26,18 @@ gcc -shared -fPIC -nostdlib -Wl,-soname,libtarnmissing.so -o fake/libtarnmissing
 expect_127 missing "Error loading shared library libtarnmissing.so"
 
 # A library on a mount that forbids execution is refused with the error of
-# mapping its code there (where this test may mount a file system).
+# mapping its code there (where this test may mount a file system: in a
+# mount namespace of its own, so nothing else sees the mount or outlives it).
 mkdir -p nx
-if mount -t tmpfs -o noexec tmpfs nx 2>/dev/null; then
-  trap 'umount nx' EXIT
-  cp fake/libtarnmissing.so nx/
-  LD_LIBRARY_PATH=$PWD/nx expect_127 missing \
-    "Error loading shared library libtarnmissing.so: Operation not permitted (needed by ./missing)"
+if unshare -m --propagation private mount -t tmpfs -o noexec tmpfs nx 2>/dev/null; then
+  set +e
+  msg=$(unshare -m --propagation private sh -c \
+    'mount -t tmpfs -o noexec tmpfs nx && cp fake/libtarnmissing.so nx/ && LD_LIBRARY_PATH=$PWD/nx exec ./missing' 2>&1 >/dev/null)
+  rc=$?
+  set -e
+  [ $rc = 127 ] || { echo "noexec: status $rc, expected 127 (output: $msg)"; exit 1; }
+  case $msg in
+    *"Error loading shared library libtarnmissing.so: Operation not permitted (needed by ./missing)"*) ;;
+    *) echo "noexec: message '$msg'"; exit 1 ;;
+  esac
 fi
