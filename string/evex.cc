@@ -42,10 +42,6 @@ constexpr int long_after = 4;
 
 TARN_INLINE size_t offset(const char* p, const char* s) { return static_cast<size_t>(p - s); }
 
-}  // namespace
-
-namespace {
-
 // strlen from the 4w-aligned p, all bytes from s to p non-zero: aligned
 // groups of four blocks (which never cross a page).
 TARN_INLINE size_t length_groups(const char* s, const char* p) {
@@ -72,8 +68,6 @@ TARN_INLINE size_t length_aligned(const char* s, const char* p) {
   }
   return length_groups(s, p);
 }
-
-}  // namespace
 
 // strlen when the first four blocks lie in s's page: the first alone,
 // the next two under one test.
@@ -196,8 +190,6 @@ TARN_INLINE const char* find_in_page(const char* s, int c, size_t n) {
   return find_long(s, c, V::splat(c), n);
 }
 
-namespace {
-
 // Bit i set where the comparison of the blocks at a and b stops at byte i.
 TARN_INLINE uint32_t stops(V::v x, V::v y) { return ~V::goes_on(x, y); }
 
@@ -209,8 +201,6 @@ TARN_INLINE int difference(const unsigned char* a, const unsigned char* b, size_
 TARN_INLINE int compare_aligned(const unsigned char* a, const unsigned char* b) {
   return avx2::compare_strings_aligned(a, b);
 }
-
-}  // namespace
 
 // strcmp when the first three blocks of both strings lie in their pages.
 TARN_INLINE int compare_in_page(const unsigned char* a, const unsigned char* b) {
@@ -238,6 +228,7 @@ TARN_INLINE int compare_in_page(const unsigned char* a, const unsigned char* b) 
   return compare_aligned(a + k, b + k);
 }
 
+}  // namespace
 }  // namespace tarn::evex
 
 extern "C" size_t strlen(const char* s) noexcept {
