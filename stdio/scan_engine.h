@@ -46,6 +46,40 @@ template <typename Char> inline int size_modifier(const Char*& p) {
 // The destination of an n$ conversion: the n-th pointer of the list.
 void* nth_destination(va_list start, int n);
 
+// Parses a conversion specification from just past its '%' to its
+// conversion letter, which it returns (C and S as c and s with size l) with
+// p left on it: the destination (null for '*'; `start` is the whole
+// argument list for n$, `ap` the list still to be taken), the width (0 =
+// none), the m flag (only with a destination) and the size code.
+template <typename Char>
+inline __attribute__((always_inline)) int parse_conversion(const Char*& p, va_list start, va_list ap, void*& dest,
+                                                           long& width, bool& allocate, int& size) {
+  if (*p == '*') {
+    dest = nullptr;
+    p++;
+  } else if (static_cast<unsigned>(*p - '0') < 10 && p[1] == '$') {
+    dest = nth_destination(start, static_cast<int>(*p - '0'));
+    p += 2;
+  } else {
+    dest = va_arg(ap, void*);
+  }
+  width = 0;
+  for (; static_cast<unsigned>(*p - '0') < 10; p++)
+    if (width < 100000000) width = 10 * width + (*p - '0');
+  allocate = false;
+  if (*p == 'm') {
+    allocate = dest != nullptr;
+    p++;
+  }
+  size = size_modifier(p);
+  int conv = static_cast<int>(*p);
+  if (conv == 'C' || conv == 'S') {
+    conv |= 32;
+    size = 1;
+  }
+  return conv;
+}
+
 // Grows an m allocation of `size` elements of `unit` bytes to 2 * size + 1.
 bool grow_allocation(void** buf, size_t* size, size_t unit);
 

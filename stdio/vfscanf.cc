@@ -124,29 +124,10 @@ int scan_stream(FILE* f, const char* format, va_list ap) {
     {
       p++;
       void* dest;
-      if (*p == '*') {
-        dest = nullptr;
-        p++;
-      } else if (static_cast<unsigned>(*p - '0') < 10 && p[1] == '$') {
-        dest = nth_destination(start, *p - '0');
-        p += 2;
-      } else {
-        dest = va_arg(ap, void*);
-      }
-      long width = 0;
-      for (; static_cast<unsigned>(*p - '0') < 10; p++)
-        if (width < 100000000) width = 10 * width + (*p - '0');
-      bool allocate = false;
-      if (*p == 'm') {
-        allocate = dest != nullptr;
-        p++;
-      }
-      int size = size_modifier(p);
-      int conv = *p;
-      if (conv == 'C' || conv == 'S') {
-        conv |= 32;
-        size = 1;
-      }
+      long width;
+      bool allocate;
+      int size;
+      int conv = parse_conversion(p, start, ap, dest, width, allocate, size);
       switch (conv) {
         case 'n':
           if (dest) {

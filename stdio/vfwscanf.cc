@@ -77,29 +77,10 @@ int wide_scan_stream(FILE* f, const wchar_t* format, va_list ap) {
     {
       p++;
       void* dest;
-      if (*p == '*') {
-        dest = nullptr;
-        p++;
-      } else if (static_cast<unsigned>(*p - '0') < 10 && p[1] == '$') {
-        dest = nth_destination(start, static_cast<int>(*p - '0'));
-        p += 2;
-      } else {
-        dest = va_arg(ap, void*);
-      }
-      long width = 0;
-      for (; static_cast<unsigned>(*p - '0') < 10; p++)
-        if (width < 100000000) width = 10 * width + (*p - '0');
-      bool allocate = false;
-      if (*p == 'm') {
-        allocate = dest != nullptr;
-        p++;
-      }
-      int size = size_modifier(p);
-      wchar_t conv = *p;
-      if (conv == 'C' || conv == 'S') {
-        conv |= 32;
-        size = 1;
-      }
+      long width;
+      bool allocate;
+      int size;
+      int conv = parse_conversion(p, start, ap, dest, width, allocate, size);
       switch (conv) {
         case 'n':
           if (dest) store_integer(dest, size == 1 ? 3 : size, static_cast<unsigned long long>(pos));
