@@ -58,4 +58,14 @@ bool read_line(void* stream, char* line, int size);
 int disable_cancellation();
 void restore_cancellation(int old);
 
+// Cancellation held off for a scope: a configuration file read with the
+// library's own stream record must be closed, whatever its reads wait on.
+struct cancellation_off {
+  int old;
+  cancellation_off() : old(disable_cancellation()) {}
+  ~cancellation_off() { restore_cancellation(old); }
+  cancellation_off(const cancellation_off&) = delete;
+  cancellation_off& operator=(const cancellation_off&) = delete;
+};
+
 }  // namespace tarn

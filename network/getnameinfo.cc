@@ -52,6 +52,7 @@ void reverse_name(char* s, const unsigned char* a) {
 bool hosts_reverse(char* name, const unsigned char* a, int scope) {
   FILE record;
   unsigned char buffer[1032];
+  tarn::cancellation_off hold;
   FILE* f = tarn::open_read_only_stream("/etc/hosts", &record, buffer, sizeof buffer);
   if (!f) return false;
   char line[512];
@@ -104,6 +105,7 @@ int ptr_record(void* c, int type, const unsigned char* data, int, const unsigned
 bool services_reverse(char* name, int port, bool dgram) {
   FILE record;
   unsigned char buffer[1032];
+  tarn::cancellation_off hold;
   FILE* f = tarn::open_read_only_stream("/etc/services", &record, buffer, sizeof buffer);
   if (!f) return false;
   char line[128];

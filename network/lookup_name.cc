@@ -85,6 +85,7 @@ namespace {
 int hosts_lookup(address_record* recs, char* canon, const char* name, int family) {
   FILE record;
   unsigned char buffer[1032];
+  cancellation_off hold;
   FILE* f = open_read_only_stream("/etc/hosts", &record, buffer, sizeof buffer);
   if (!f) {
     int e = errno;

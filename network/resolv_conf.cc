@@ -38,6 +38,7 @@ int read_resolv_conf(resolv_conf* conf, char* search, size_t search_size) {
 
   FILE record;
   unsigned char buffer[256];
+  cancellation_off hold;
   FILE* f = open_read_only_stream("/etc/resolv.conf", &record, buffer, sizeof buffer);
   if (!f) {
     int e = errno;

@@ -70,6 +70,7 @@ int lookup_serv(service_record* svcs, const char* name, int proto, int socktype,
 
   FILE record;
   unsigned char buffer[1032];
+  cancellation_off hold;
   FILE* f = open_read_only_stream("/etc/services", &record, buffer, sizeof buffer);
   if (!f) {
     int e = errno;

@@ -109,6 +109,7 @@ int getspnam_r(const char* name, spwd* sp, char* buf, size_t size, spwd** result
   memcpy(path, head, sizeof head - 1);
   memcpy(path + sizeof head - 1, name, name_len);
   memcpy(path + sizeof head - 1 + name_len, tail, sizeof tail);
+  cancel_off hold;
   FILE* f = nullptr;
   FILE record;
   unsigned char buffer[file_buffer_size];
