@@ -129,6 +129,29 @@ template <typename Char> constexpr bool is_digit(Char c) { return static_cast<un
 // Reads a decimal number; INT_MAX + 1 and more become -1.
 int read_number(const wchar_t** s);
 
+// The value of a '*' (width or precision) at s, taken when `writing`: the
+// numbered argument of "*n$" (the checking pass records its kind), else the
+// next argument.  False on position 0 or a mix of numbered and unnumbered
+// arguments.
+template <typename Char>
+inline __attribute__((always_inline)) bool star_argument(const Char*& s, int* v, bool& numbered, bool& unnumbered,
+                                                         const arg_value* values, unsigned char* kinds, va_list* ap,
+                                                         bool writing) {
+  if (is_digit(s[1]) && s[2] == '$') {
+    int n = s[1] - '1';
+    if (n < 0) return false;
+    numbered = true;
+    if (!writing) kinds[n] = kind_int;
+    else *v = static_cast<int>(values[n].i);
+    s += 3;
+  } else {
+    unnumbered = true;
+    if (writing) *v = va_arg(*ap, int);
+    s++;
+  }
+  return !(numbered && unnumbered);
+}
+
 // Sets errno to `e`; returns -1.
 inline int fail(int e) {
   set_errno(e);

@@ -655,19 +655,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
     // Width.
     int w = 0;
     if (*s == '*') {
-      if (is_digit(s[1]) && s[2] == '$') {
-        int n = s[1] - '1';
-        if (n < 0) return fail(EINVAL);
-        numbered = true;
-        if (!f) kinds[n] = kind_int;
-        else w = static_cast<int>(values[n].i);
-        s += 3;
-      } else {
-        unnumbered = true;
-        if (numbered) return fail(EINVAL);
-        if (f) w = va_arg(*ap, int);
-        s++;
-      }
+      if (!star_argument(s, &w, numbered, unnumbered, values, kinds, ap, true)) return fail(EINVAL);
       if (w < 0) {
         if (w == INT_MIN) return fail(EOVERFLOW);
         fl |= flag_left_adjust;
@@ -682,19 +670,7 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
     if (*s == '.') {
       s++;
       if (*s == '*') {
-        if (is_digit(s[1]) && s[2] == '$') {
-          int n = s[1] - '1';
-          if (n < 0) return fail(EINVAL);
-          numbered = true;
-          if (!f) kinds[n] = kind_int;
-          else p = static_cast<int>(values[n].i);
-          s += 3;
-        } else {
-          unnumbered = true;
-          if (numbered) return fail(EINVAL);
-          if (f) p = va_arg(*ap, int);
-          s++;
-        }
+        if (!star_argument(s, &p, numbered, unnumbered, values, kinds, ap, true)) return fail(EINVAL);
         if (p < 0) p = -1;
       } else if ((p = read_number(&s)) < 0) {
         return fail(EOVERFLOW);

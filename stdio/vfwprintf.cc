@@ -41,22 +41,7 @@ int wide_engine(FILE* f, const wchar_t* fmt, va_list* ap, arg_value* values, uns
     count += static_cast<int>(to - from);
     return 0;
   };
-  // Fills a '*' from the arguments; false when invalid.
-  auto star = [&](int* v) {
-    if (is_digit(s[1]) && s[2] == L'$') {
-      int n = s[1] - L'1';
-      if (n < 0) return false;
-      numbered = true;
-      if (!f) kinds[n] = kind_int;
-      else *v = static_cast<int>(values[n].i);
-      s += 3;
-    } else {
-      unnumbered = true;
-      if (f) *v = va_arg(*ap, int);
-      s++;
-    }
-    return !(numbered && unnumbered);
-  };
+  auto star = [&](int* v) { return star_argument(s, v, numbered, unnumbered, values, kinds, ap, f != nullptr); };
 
   for (;;) {
     const wchar_t* a = s;
