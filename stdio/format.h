@@ -152,6 +152,28 @@ inline __attribute__((always_inline)) bool star_argument(const Char*& s, int* v,
   return !(numbered && unnumbered);
 }
 
+// The argument of a conversion of `kind` (numbered from 0 at `argpos`, or
+// -1 for the next one, which `fetch` takes into *arg), taken when `writing`;
+// the checking pass records the kind of a numbered one.  False for a
+// position on a conversion without argument or a mix of numbered and
+// unnumbered arguments.
+template <typename Fetch>
+inline __attribute__((always_inline)) bool conversion_argument(unsigned kind, int argpos, bool writing,
+                                                               const arg_value* values, unsigned char* kinds,
+                                                               bool numbered, bool& unnumbered, arg_value* arg,
+                                                               Fetch fetch) {
+  if (kind == kind_no_argument) {
+    if (argpos >= 0) return false;
+  } else if (argpos >= 0) {
+    if (!writing) kinds[argpos] = static_cast<unsigned char>(kind);
+    else *arg = values[argpos];
+  } else {
+    unnumbered = true;
+    if (writing) fetch();
+  }
+  return !(numbered && unnumbered);
+}
+
 // Sets errno to `e`; returns -1.
 inline int fail(int e) {
   set_errno(e);

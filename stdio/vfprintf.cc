@@ -684,17 +684,9 @@ int format_engine(FILE* f, const char* fmt, va_list* ap, arg_value* values, unsi
     int t = s[-1];
 
     arg_value arg = {};
-    if (kind == kind_no_argument) {
-      if (argpos >= 0) return fail(EINVAL);
-    } else if (argpos >= 0) {
-      if (!f) kinds[argpos] = static_cast<unsigned char>(kind);
-      else arg = values[argpos];
-    } else {
-      unnumbered = true;
-      if (f) fetch_inline(&arg, kind, ap);
-    }
-    if (numbered && unnumbered) return fail(EINVAL);
-    if (!f) continue;
+    if (!conversion_argument(kind, argpos, true, values, kinds, numbered, unnumbered, &arg,
+                             [&] { fetch_inline(&arg, kind, ap); }))
+      return fail(EINVAL);
 
     if (f->stream_flags & stream_has_error) return -1;
 

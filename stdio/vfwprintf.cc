@@ -93,16 +93,9 @@ int wide_engine(FILE* f, const wchar_t* fmt, va_list* ap, arg_value* values, uns
     if (!kind) return fail(EINVAL);
     wchar_t t = s[-1];
     arg_value arg = {};
-    if (kind == kind_no_argument) {
-      if (argpos >= 0) return fail(EINVAL);
-    } else if (argpos >= 0) {
-      if (!f) kinds[argpos] = static_cast<unsigned char>(kind);
-      else arg = values[argpos];
-    } else {
-      unnumbered = true;
-      if (f) fetch_argument(&arg, kind, ap);
-    }
-    if (numbered && unnumbered) return fail(EINVAL);
+    if (!conversion_argument(kind, argpos, f != nullptr, values, kinds, numbered, unnumbered, &arg,
+                             [&] { fetch_argument(&arg, kind, ap); }))
+      return fail(EINVAL);
     if (!f) continue;
     if (f->stream_flags & stream_has_error) return -1;
 
