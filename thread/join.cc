@@ -47,7 +47,8 @@ extern "C" int pthread_timedjoin_np(pthread_t t, void** result, const struct tim
   pthread_setcancelstate(saved, nullptr);
   if (r == ETIMEDOUT || r == EINVAL) return r;
   // The thread's stack is in use until the kernel has released the list lock.
-  for (int i = 0; i < 2000 && atomic_load(&thread_list_lock); i++) spin_pause();
+  if (available_cpus() > 1)
+    for (int i = 0; i < 2000 && atomic_load(&thread_list_lock); i++) spin_pause();
   thread_list_lock_await();
   if (result) *result = td->exit_value;
   if (td->map_start) release_thread_mapping(td->map_start, td->map_length, td->guard_bytes);

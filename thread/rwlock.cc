@@ -41,6 +41,7 @@ int sleep_on(rwlock_object* rw, int v, const timespec* at) {
 }
 
 void spin(rwlock_object* rw) {
+  if (available_cpus() < 2) return;
   for (int i = 0; i < 100 && atomic_load(&rw->lock_word) && !atomic_load(&rw->waiters); i++) spin_pause();
 }
 
@@ -113,12 +114,17 @@ extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept {
 extern "C" int pthread_rwlock_unlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
   int v, w, next;
-  // The only reader, nobody asleep: one compare-and-swap.  Sleepers that
-  // are still on their way see the word change and do not sleep.
-  v = atomic_cas(&rw->lock_word, 1, 0);
-  if (v == 1) {
-    if (atomic_load(&rw->waiters)) futex_wake(&rw->lock_word, 1, private_lock(rw));
-    return 0;
+  // The only reader or the writer, nobody asleep: one compare-and-swap;
+  // the waiter count is read after it.  Sleepers that are still on their
+  // way see the word change and do not sleep.
+  v = atomic_load(&rw->lock_word);
+  if (v == 1 || v == rw_write_locked) {
+    int seen = atomic_cas(&rw->lock_word, v, 0);
+    if (seen == v) {
+      if (atomic_load(&rw->waiters)) futex_wake(&rw->lock_word, v, private_lock(rw));
+      return 0;
+    }
+    v = seen;
   }
   for (;;) {
     w = atomic_load(&rw->waiters);

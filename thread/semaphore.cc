@@ -55,8 +55,9 @@ extern "C" int sem_trywait(sem_t* sem) noexcept { return try_take(object_of(sem)
 namespace {
 
 int wait_slow(semaphore_object* s, const timespec* at) {
-  for (int i = 0; i < 100 && !(atomic_load(&s->value) & SEM_VALUE_MAX) && !atomic_load(&s->waiters); i++)
-    spin_pause();
+  if (available_cpus() > 1)
+    for (int i = 0; i < 100 && !(atomic_load(&s->value) & SEM_VALUE_MAX) && !atomic_load(&s->waiters); i++)
+      spin_pause();
   for (;;) {
     if (try_take(s)) return 0;
     atomic_fetch_add(&s->waiters, 1);
