@@ -10,7 +10,8 @@ int fma_state = -1;
 __attribute__((noinline, cold)) int detect_fma() {
   unsigned a, b, c, d;
   int v = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_FMA) && (c & bit_OSXSAVE) && (c & bit_AVX)) {
+  __cpuid(1, a, b, c, d);  // leaf 1 exists on every x86-64 processor
+  if ((c & bit_FMA) && (c & bit_OSXSAVE) && (c & bit_AVX)) {
     unsigned lo, hi;
     __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     v = (lo & 6) == 6;

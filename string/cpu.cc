@@ -11,11 +11,17 @@ constinit unsigned long string_evex_guard = 4096;
 int detect_string_vector_level() {
   int level = 1;
   unsigned a, b, c, d;
-  if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) && (c & bit_AVX)) {
+  // Each CPUID traps to the hypervisor on a virtual machine (microseconds
+  // each), so the highest leaf is not asked for: leaf 1 exists on every
+  // x86-64 processor, and one that has AVX also enumerates its saved state
+  // in leaf 13, so it has leaf 7.
+  __cpuid(1, a, b, c, d);
+  if ((c & bit_OSXSAVE) && (c & bit_AVX)) {
     unsigned lo, hi;
     asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     // The system saves the vector registers' upper halves (XMM and YMM state).
-    if ((lo & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2)) {
+    __cpuid_count(7, 0, a, b, c, d);
+    if ((lo & 6) == 6 && (b & bit_AVX2)) {
       level = 2;
       // ... and the mask registers and the upper ZMM state (opmask,
       // ZMM_Hi256 and Hi16_ZMM, which holds ymm16-31), with AVX512F, BW,
