@@ -16,8 +16,18 @@ namespace {
 
 constexpr int shared_bit = static_cast<int>(0x80000000U);
 constexpr int destroy_waiting = static_cast<int>(0x80000000U);
+constexpr int release_spin_limit = 1000;
 constexpr int futex_wait_op = 0;
 constexpr int futex_private = 128;
+
+// Waits for the cycle after `generation` to be released.  Where spinning
+// pays, the others of a cycle usually arrive within microseconds: watch
+// the word for a while first.
+void await_release(barrier_object* b, int generation) {
+  if (spinning_pays())
+    for (int i = 0; i < release_spin_limit && atomic_load_relaxed(&b->count) == generation; i++) spin_pause();
+  futex_wait_counted(&b->count, &b->count_waiters, generation, true);
+}
 
 void release_private_lock(barrier_object* b) {
   atomic_store(&b->lock, 0);
@@ -42,7 +52,7 @@ int private_wait(barrier_object* b) {
     // First arriver: the cycle lives on this stack until it is released.
     b->cycle = &record;
     release_private_lock(b);
-    futex_wait_counted(&b->count, &b->count_waiters, generation, true);
+    await_release(b, generation);
     result = PTHREAD_BARRIER_SERIAL_THREAD;
   } else if (int arrived = cycle->arrived + 1; cycle->arrived = arrived, arrived == b->limit) {
     b->cycle = nullptr;
@@ -51,7 +61,7 @@ int private_wait(barrier_object* b) {
     if (atomic_load(&b->count_waiters)) futex_wake(&b->count, INT_MAX, true);
   } else {
     release_private_lock(b);
-    futex_wait_counted(&b->count, &b->count_waiters, generation, true);
+    await_release(b, generation);
   }
   if (atomic_fetch_add(&b->inside, -1) == destroy_waiting + 1) futex_wake(&b->inside, 1, true);
   return result;
