@@ -21,6 +21,7 @@ namespace {
 
 constexpr int futex_lock_pi = 6, futex_unlock_pi = 7;
 constexpr int spin_limit = 100;
+constexpr int spin_stride = 20;
 constexpr int futex_private = 128;
 
 inline bool is_plain(int kind) { return (kind & 15) == 0; }
@@ -141,8 +142,12 @@ int mutex_trylock(mutex_object* m) { return trylock_inline(m); }
 // it as having sleepers, so an unlock never misses one.
 int plain_lock_slow(mutex_object* m, const timespec* at) {
   bool private_futex = !(m->kind_bits & mutex_shared_bit);
-  if (available_cpus() > 1)
-    for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i++) spin_pause();
+  if (available_cpus() > 1) {
+    // Looks at the word only every 20 pauses: a spinner that reads it all
+    // the time takes its cache line from the holder on every read.
+    for (int i = 0; i < spin_limit && atomic_load(&m->lock_word) == plain_held; i += spin_stride)
+      for (int j = 0; j < spin_stride; j++) spin_pause();
+  }
   for (;;) {
     if (atomic_swap(&m->lock_word, plain_held | waiters_bit) == 0) return 0;
     int r = futex_timed_wait(&m->lock_word, plain_held | waiters_bit, CLOCK_REALTIME, at, private_futex);
