@@ -285,7 +285,9 @@ namespace {
 
 // The common case of the owner-tracking kinds: a free, private mutex.
 __attribute__((always_inline)) inline bool quick_owner_lock(mutex_object* m, int kind) {
-  if ((kind & mutex_shared_bit) || atomic_load(&m->lock_word)) return false;
+  // The word is not read first: a free word is the common case, and the
+  // compare-and-swap reports a held one anyway.
+  if (kind & mutex_shared_bit) return false;
   thread_descriptor* self = current_thread();
   int tid = self->kernel_tid;
   int waiters = atomic_load(&m->waiters);
