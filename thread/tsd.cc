@@ -84,13 +84,16 @@ extern "C" int pthread_key_delete(pthread_key_t key) noexcept {
   return 0;
 }
 
-extern "C" void* pthread_getspecific(pthread_key_t key) noexcept {
+// The two accessors are tiny and called in tight loops: each starts a
+// cache line, so that its speed does not depend on where the rest of the
+// library happens to put it.
+extern "C" __attribute__((aligned(64))) void* pthread_getspecific(pthread_key_t key) noexcept {
   if (key >= tsd_key_count) return nullptr;
   void** slots = current_thread()->tsd_slots;
   return slots ? slots[key] : nullptr;
 }
 
-extern "C" int pthread_setspecific(pthread_key_t key, const void* value) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_setspecific(pthread_key_t key, const void* value) noexcept {
   if (key >= tsd_key_count) return EINVAL;
   thread_descriptor* self = current_thread();
   if (!self->tsd_slots) self->tsd_slots = initial_tsd_slots;
