@@ -312,7 +312,7 @@ __attribute__((always_inline)) inline bool quick_owner_lock(mutex_object* m, int
 }  // namespace
 }  // namespace tarn
 
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
   int kind = m->kind_bits;
   if (is_plain(kind)) {
@@ -331,7 +331,7 @@ extern "C" int pthread_mutex_timedlock(pthread_mutex_t* __restrict mutex, const 
 
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept { return trylock_inline(object_of(mutex)); }
 
-extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
   mutex_object* m = object_of(mutex);
   int kind = m->kind_bits;
   if (is_plain(kind)) return plain_unlock(m, kind);

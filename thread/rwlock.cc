@@ -93,7 +93,7 @@ extern "C" int pthread_rwlock_timedrdlock(pthread_rwlock_t* __restrict l, const 
   return r != EBUSY ? r : read_lock_slow(rw, at);
 }
 
-extern "C" int pthread_rwlock_rdlock(pthread_rwlock_t* l) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_rwlock_rdlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
   // A free lock is the common case: try it before reading the word.
   if (atomic_cas(&rw->lock_word, 0, 1) == 0) return 0;
@@ -106,12 +106,12 @@ extern "C" int pthread_rwlock_timedwrlock(pthread_rwlock_t* __restrict l, const 
   return try_write(rw) == 0 ? 0 : write_lock_slow(rw, at);
 }
 
-extern "C" int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_rwlock_wrlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
   return try_write(rw) == 0 ? 0 : write_lock_slow(rw, nullptr);
 }
 
-extern "C" int pthread_rwlock_unlock(pthread_rwlock_t* l) noexcept {
+extern "C" __attribute__((aligned(64))) int pthread_rwlock_unlock(pthread_rwlock_t* l) noexcept {
   rwlock_object* rw = object_of(l);
   int v, w, next;
   // The only reader or the writer, nobody asleep: one compare-and-swap;

@@ -83,9 +83,9 @@ __attribute__((always_inline)) inline int wait_inline(sem_t* sem, const timespec
 
 extern "C" int sem_timedwait(sem_t* __restrict sem, const struct timespec* __restrict at) { return wait_inline(sem, at); }
 
-extern "C" int sem_wait(sem_t* sem) { return wait_inline(sem, nullptr); }
+extern "C" __attribute__((aligned(64))) int sem_wait(sem_t* sem) { return wait_inline(sem, nullptr); }
 
-extern "C" int sem_post(sem_t* sem) noexcept {
+extern "C" __attribute__((aligned(64))) int sem_post(sem_t* sem) noexcept {
   semaphore_object* s = object_of(sem);
   // A zero count, nobody asleep, is the common case: try it blind.
   int v = atomic_cas(&s->value, 0, 1), w;
