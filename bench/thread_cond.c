@@ -1,7 +1,7 @@
 /* Condition variables: ping-pong between two threads, and a broadcast to
  * eight waiters. */
 #include <pthread.h>
-#include "thread_common.h"
+#include "bench_common.h"
 
 static pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t c = PTHREAD_COND_INITIALIZER;

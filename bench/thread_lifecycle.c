@@ -1,7 +1,7 @@
 /* Thread creation and joining with the same explicit stack size on both
  * sides, and thread-specific data access. */
 #include <pthread.h>
-#include "thread_common.h"
+#include "bench_common.h"
 
 static void *nothing(void *arg) { return arg; }
 

@@ -1,7 +1,7 @@
 /* Mutexes: uncontended lock/unlock pairs of each kind, and two and four
  * threads contending on one mutex. */
 #include <pthread.h>
-#include "thread_common.h"
+#include "bench_common.h"
 
 static void *nothing(void *arg) { return arg; }
 

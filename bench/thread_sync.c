@@ -2,7 +2,7 @@
  * among four threads. */
 #include <pthread.h>
 #include <semaphore.h>
-#include "thread_common.h"
+#include "bench_common.h"
 
 enum { rounds = 20000 };
 static pthread_barrier_t bar;
