@@ -1,24 +1,9 @@
-/* Shared helpers of the string benchmarks: a monotonic clock through the
- * raw system call, metric lines written without stdio, and sizes. */
+/* Shared helpers of the string benchmarks: a warm-up, metric lines per
+ * size, and the sizes (the clock and the line output are bench_common.h's). */
 #include <stddef.h>
 #include <string.h>
 #include <unistd.h>
-
-struct bench_time { long sec, nsec; };
-
-static double bench_now(void) {
-  struct bench_time t;
-  syscall(228 /* clock_gettime */, 1 /* CLOCK_MONOTONIC */, &t);
-  return (double)t.sec + (double)t.nsec * 1e-9;
-}
-
-static void bench_write(const char *s, size_t n) {
-  while (n) {
-    long r = syscall(1 /* write */, 1, s, n);
-    if (r <= 0) return;
-    s += r; n -= (size_t)r;
-  }
-}
+#include "bench_common.h"
 
 /* Keeps the processor busy for a fifth of a second before anything is
  * timed.  Without it the first metric of a run includes the clock's ramp
@@ -31,19 +16,14 @@ static void bench_warm_up(void) {
 }
 
 /* "metric <name>_<size> <seconds>" */
-static void bench_metric(const char *name, const char *size, double seconds) {
-  char buf[128];
+static void bench_size_metric(const char *name, const char *size, double seconds) {
+  char full[96];
   size_t n = 0;
-  const char *parts[] = {"metric ", name, "_", size, " "};
-  for (int i = 0; i < 5; i++) for (const char *p = parts[i]; *p; p++) buf[n++] = *p;
-  long us = (long)(seconds * 1e6 + 0.5);
-  char digits[24]; int k = 0;
-  do { digits[k++] = (char)('0' + us % 10); us /= 10; } while (us || k < 7);
-  while (k > 6) buf[n++] = digits[--k];
-  buf[n++] = '.';
-  while (k > 0) buf[n++] = digits[--k];
-  buf[n++] = '\n';
-  bench_write(buf, n);
+  for (const char *p = name; *p && n < 60; p++) full[n++] = *p;
+  full[n++] = '_';
+  for (const char *p = size; *p && n < 90; p++) full[n++] = *p;
+  full[n] = 0;
+  bench_metric(full, seconds);
 }
 
 static const size_t bench_sizes[] = {8, 64, 512, 4096, 32768, 262144, 1048576};

@@ -19,22 +19,22 @@ int main(void) {
     /* Small blocks cycle through a few alignments. */
     double t = bench_now();
     for (long i = 0; i < reps; i++) f_memcpy(dst + (i & 7), src + ((i >> 3) & 7), n);
-    bench_metric("memcpy", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memcpy", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) f_memmove(dst + (i & 7) + 1, dst + ((i >> 3) & 7), n);
-    bench_metric("memmove", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memmove", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) f_memset(dst + (i & 7), (int)i, n);
-    bench_metric("memset", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memset", bench_size_names[k], bench_now() - t);
 
     f_memcpy(dst, src, n + 16);
     t = bench_now();
     size_t acc = 0;
     for (long i = 0; i < reps; i++) acc += (size_t)f_memcmp(dst + (i & 7), src + (i & 7), n);
     bench_sink = acc;
-    bench_metric("memcmp", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memcmp", bench_size_names[k], bench_now() - t);
   }
   return 0;
 }

@@ -26,27 +26,27 @@ int main(void) {
 
     double t = bench_now();
     for (long i = 0; i < reps; i++) acc += f_strlen(a + (i & 7));
-    bench_metric("strlen", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strlen", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strchr(a + (i & 7), 'z');
-    bench_metric("strchr", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strchr", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_memchr(a + (i & 7), 'z', n);
-    bench_metric("memchr", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memchr", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strcmp(a + (i & 7), b + (i & 7));
-    bench_metric("strcmp", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strcmp", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strcmp(a + (i & 7), b + ((i >> 3) & 7));
-    bench_metric("strcmp_misaligned", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strcmp_misaligned", bench_size_names[k], bench_now() - t);
 
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strcpy(d + (i & 7), a + 7);
-    bench_metric("strcpy", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strcpy", bench_size_names[k], bench_now() - t);
     bench_sink = acc;
   }
   return 0;

@@ -31,13 +31,13 @@ int main(void) {
     hay[n] = 0;
     double t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(hay, needle_short);
-    bench_metric("strstr_short", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strstr_short", bench_size_names[k], bench_now() - t);
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(hay, needle_long);
-    bench_metric("strstr_long", bench_size_names[k], bench_now() - t);
+    bench_size_metric("strstr_long", bench_size_names[k], bench_now() - t);
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(hay, n, needle_long, 64);
-    bench_metric("memmem_long", bench_size_names[k], bench_now() - t);
+    bench_size_metric("memmem_long", bench_size_names[k], bench_now() - t);
     hay[n] = saved;
   }
   /* Adversarial input at three haystack sizes (needle of 32 or 256 bytes). */
@@ -54,10 +54,10 @@ int main(void) {
       as[sizes[k]] = 0;
       double t = bench_now();
       for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(as, an);
-      bench_metric(nl == 32 ? "strstr_adversarial32" : "strstr_adversarial256", names[k], bench_now() - t);
+      bench_size_metric(nl == 32 ? "strstr_adversarial32" : "strstr_adversarial256", names[k], bench_now() - t);
       t = bench_now();
       for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, (size_t)nl);
-      bench_metric(nl == 32 ? "memmem_adversarial32" : "memmem_adversarial256", names[k], bench_now() - t);
+      bench_size_metric(nl == 32 ? "memmem_adversarial32" : "memmem_adversarial256", names[k], bench_now() - t);
       as[sizes[k]] = 'a';
     }
   }
@@ -73,10 +73,10 @@ int main(void) {
     as[sizes[k]] = 0;
     double t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(as, an);
-    bench_metric("strstr_nearmiss", names[k], bench_now() - t);
+    bench_size_metric("strstr_nearmiss", names[k], bench_now() - t);
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, 32);
-    bench_metric("memmem_nearmiss", names[k], bench_now() - t);
+    bench_size_metric("memmem_nearmiss", names[k], bench_now() - t);
     as[sizes[k]] = saved;
   }
   /* The needle's first and last bytes everywhere, its one odd byte in the
@@ -90,10 +90,10 @@ int main(void) {
     as[sizes[k]] = 0;
     double t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_strstr(as, an);
-    bench_metric("strstr_midmiss", names[k], bench_now() - t);
+    bench_size_metric("strstr_midmiss", names[k], bench_now() - t);
     t = bench_now();
     for (long i = 0; i < reps; i++) acc += (size_t)f_memmem(as, sizes[k], an, 32);
-    bench_metric("memmem_midmiss", names[k], bench_now() - t);
+    bench_size_metric("memmem_midmiss", names[k], bench_now() - t);
     as[sizes[k]] = 'a';
   }
   bench_sink = acc;
