@@ -103,6 +103,34 @@ static __attribute__((unused)) int t_run_child(void (*fn)(void *), void *arg, lo
 #define T_SIGNALED(s) (((s) & 0x7f) != 0 && ((s) & 0x7f) != 0x7f)
 #define T_TERMSIG(s) ((s) & 0x7f)
 
+/* 1 when the wait status says a trap signal ended the process, as the
+ * allocator's integrity checks do. */
+#define T_TRAPPED(s) \
+  (T_SIGNALED(s) && (T_TERMSIG(s) == T_SIGSEGV || T_TERMSIG(s) == T_SIGILL || \
+                     T_TERMSIG(s) == T_SIGTRAP || T_TERMSIG(s) == T_SIGBUS))
+
+/* For t_run_child: calls the function of no arguments that arg points to. */
+static __attribute__((unused)) void t_call(void *fn) { ((void (*)(void))fn)(); }
+
+/* Runs fn in a child that must be stopped by a trap with nothing printed;
+ * otherwise a failure is counted and noted under name. */
+static __attribute__((unused)) void t_expect_trap(const char *name, void (*fn)(void)) {
+  long printed;
+  int st = t_run_child(t_call, (void *)fn, &printed);
+  if (!T_TRAPPED(st)) {
+    check_failures++;
+    CHECK_NOTE(name);
+    CHECK_NOTE(": child not killed by a trap; wait status ");
+    CHECK_NOTE_NUM(st);
+    CHECK_NOTE("\n");
+  }
+  if (printed) {
+    check_failures++;
+    CHECK_NOTE(name);
+    CHECK_NOTE(": child printed something\n");
+  }
+}
+
 /* xorshift64* */
 static __attribute__((unused)) uint64_t t_rng_state = 0x9e3779b97f4a7c15ULL;
 static __attribute__((unused)) uint64_t t_rand(void) {

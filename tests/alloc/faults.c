@@ -80,27 +80,12 @@ static const struct {
     {"group header's owner corrupted", corrupt_header_owner},
 };
 
-static void call(void *fn) { ((void (*)(void))fn)(); }
-
 int main(void) {
   long printed;
-  int st = t_run_child(call, (void *)fine, &printed);
+  int st = t_run_child(t_call, (void *)fine, &printed);
   CHECK_MSG(T_EXITED(st) && T_EXIT_CODE(st) == 0, "a valid child did not exit normally");
   for (unsigned i = 0; i < sizeof faults / sizeof faults[0]; i++) {
-    st = t_run_child(call, (void *)faults[i].fn, &printed);
-    int sig = T_SIGNALED(st) ? T_TERMSIG(st) : 0;
-    if (sig != T_SIGSEGV && sig != T_SIGILL && sig != T_SIGTRAP && sig != T_SIGBUS) {
-      check_failures++;
-      CHECK_NOTE(faults[i].name);
-      CHECK_NOTE(": child not killed by a trap; wait status ");
-      CHECK_NOTE_NUM(st);
-      CHECK_NOTE("\n");
-    }
-    if (printed) {
-      check_failures++;
-      CHECK_NOTE(faults[i].name);
-      CHECK_NOTE(": child printed something\n");
-    }
+    t_expect_trap(faults[i].name, faults[i].fn);
   }
   return check_finish();
 }

@@ -108,8 +108,6 @@ static const struct {
  * (its count is in the word only when the block starts the slot). */
 static const size_t sizes[] = {27, 20, 300}, units[] = {2, 2, 20};
 
-static void call(void *fn) { ((void (*)(void))fn)(); }
-
 int main(void) {
   for (unsigned s = 0; s < sizeof sizes / sizeof sizes[0]; s++) {
     for (int reused = 0; reused < 2; reused++) {
@@ -117,12 +115,11 @@ int main(void) {
       fault_units = units[s];
       fault_reused = reused;
       long printed;
-      int st = t_run_child(call, (void *)fine, &printed);
+      int st = t_run_child(t_call, (void *)fine, &printed);
       CHECK_MSG(T_EXITED(st) && T_EXIT_CODE(st) == 0, "a valid child did not exit normally");
       for (unsigned i = 0; i < sizeof faults / sizeof faults[0]; i++) {
-        st = t_run_child(call, (void *)faults[i].fn, &printed);
-        int sig = T_SIGNALED(st) ? T_TERMSIG(st) : 0;
-        if ((sig != T_SIGSEGV && sig != T_SIGILL && sig != T_SIGTRAP && sig != T_SIGBUS) || printed) {
+        st = t_run_child(t_call, (void *)faults[i].fn, &printed);
+        if (!T_TRAPPED(st) || printed) {
           check_failures++;
           CHECK_NOTE(faults[i].name);
           CHECK_NOTE(reused ? " (reused slot), size " : ", size ");

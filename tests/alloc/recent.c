@@ -125,8 +125,6 @@ static const struct {
     {"group header's stride changed", corrupt_header_stride, 0},
 };
 
-static void call(void *fn) { ((void (*)(void))fn)(); }
-
 /* Threads: each allocates and frees blocks of random sizes, hands every
  * eighth block to the next thread to free, and checks every block's pattern
  * before freeing it. */
@@ -218,9 +216,8 @@ int main(void) {
   released_groups();
   for (unsigned i = 0; i < sizeof children / sizeof children[0]; i++) {
     long printed;
-    int st = t_run_child(call, (void *)children[i].fn, &printed);
-    int sig = T_SIGNALED(st) ? T_TERMSIG(st) : 0;
-    int trapped = sig == T_SIGSEGV || sig == T_SIGILL || sig == T_SIGTRAP || sig == T_SIGBUS;
+    int st = t_run_child(t_call, (void *)children[i].fn, &printed);
+    int trapped = T_TRAPPED(st);
     int clean = T_EXITED(st) && T_EXIT_CODE(st) == 0;
     if (children[i].must_trap ? !trapped : !clean) {
       check_failures++;

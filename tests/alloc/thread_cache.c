@@ -125,8 +125,6 @@ static const struct {
     {"realloc of a cached block", realloc_cached},
 };
 
-static void call(void *fn) { ((void (*)(void))fn)(); }
-
 /* Threads that end one after another, each leaving blocks in its cache. */
 enum { ROUNDS = 200, BLOCKS = 12, SIZE = 1000 };
 static unsigned char *seen[ROUNDS * BLOCKS + BLOCKS];
@@ -148,23 +146,10 @@ static void *use_and_end(void *arg) {
 
 int main(void) {
   long printed;
-  int st = t_run_child(call, (void *)fine, &printed);
+  int st = t_run_child(t_call, (void *)fine, &printed);
   CHECK_MSG(T_EXITED(st) && T_EXIT_CODE(st) == 0, "valid use with threads did not exit normally");
   for (unsigned i = 0; i < sizeof faults / sizeof faults[0]; i++) {
-    st = t_run_child(call, (void *)faults[i].fn, &printed);
-    int sig = T_SIGNALED(st) ? T_TERMSIG(st) : 0;
-    if (sig != T_SIGSEGV && sig != T_SIGILL && sig != T_SIGTRAP && sig != T_SIGBUS) {
-      check_failures++;
-      CHECK_NOTE(faults[i].name);
-      CHECK_NOTE(": child not killed by a trap; wait status ");
-      CHECK_NOTE_NUM(st);
-      CHECK_NOTE("\n");
-    }
-    if (printed) {
-      check_failures++;
-      CHECK_NOTE(faults[i].name);
-      CHECK_NOTE(": child printed something\n");
-    }
+    t_expect_trap(faults[i].name, faults[i].fn);
   }
 
   /* Each ended thread's cached blocks go to the next thread: the same few

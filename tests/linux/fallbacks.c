@@ -24,55 +24,7 @@
 
 #define CHECK_ERR(call, e) do { errno = 0; CHECK_INT((long)(call), -1); CHECK_INT(errno, (e)); } while (0)
 
-struct filter_insn { unsigned short code; unsigned char jt, jf; unsigned int k; };
-struct filter_prog { unsigned short len; struct filter_insn *insns; };
-enum { LD_ABS = 0x20, JEQ = 0x15, RET = 0x06 };
-#define RET_ALLOW 0x7fff0000u
-#define RET_ERRNO 0x00050000u
-
-/* A system call (optionally only with a given value of one argument) that
- * fails with the given error. */
-struct rule { long nr; int arg; unsigned int value; int error; };
-
-static int install(const struct rule *r, int n) {
-  static struct filter_insn p[128];
-  int i = 0;
-  p[i++] = (struct filter_insn){LD_ABS, 0, 0, 4};
-  p[i++] = (struct filter_insn){JEQ, 1, 0, 0xc000003eu};
-  p[i++] = (struct filter_insn){RET, 0, 0, RET_ALLOW};
-  p[i++] = (struct filter_insn){LD_ABS, 0, 0, 0};
-  for (int k = 0; k < n; k++) {
-    if (r[k].arg < 0) {
-      p[i++] = (struct filter_insn){JEQ, 0, 1, (unsigned)r[k].nr};
-      p[i++] = (struct filter_insn){RET, 0, 0, RET_ERRNO | (unsigned)r[k].error};
-    } else {
-      p[i++] = (struct filter_insn){JEQ, 0, 4, (unsigned)r[k].nr};
-      p[i++] = (struct filter_insn){LD_ABS, 0, 0, 16 + 8 * (unsigned)r[k].arg};
-      p[i++] = (struct filter_insn){JEQ, 0, 1, r[k].value};
-      p[i++] = (struct filter_insn){RET, 0, 0, RET_ERRNO | (unsigned)r[k].error};
-      p[i++] = (struct filter_insn){LD_ABS, 0, 0, 0};
-    }
-  }
-  p[i++] = (struct filter_insn){RET, 0, 0, RET_ALLOW};
-  struct filter_prog prog = {(unsigned short)i, p};
-  if (syscall(SYS_prctl, 38 /* PR_SET_NO_NEW_PRIVS */, 1, 0, 0, 0)) return -1;
-  return (int)syscall(SYS_prctl, 22 /* PR_SET_SECCOMP */, 2 /* filter */, &prog, 0, 0);
-}
-
-/* Runs fn in a child under the rules; its check failures become the exit status. */
-static int run(const char *what, const struct rule *r, int n, void (*fn)(void)) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (install(r, n)) syscall(SYS_exit_group, 77);
-    fn();
-    syscall(SYS_exit_group, check_failures ? 1 : 0);
-  }
-  int status = -1;
-  waitpid(pid, &status, 0);
-  int code = (status & 0x7f) ? 100 + (status & 0x7f) : (status >> 8) & 0xff;
-  if (code && code != 77) { check_failures++; CHECK_NOTE(what); CHECK_NOTE(" failed with status "); CHECK_NOTE_NUM(code); CHECK_NOTE("\n"); }
-  return code;
-}
+#include "syscall_filter.h"
 
 static void old_statx(void) {
   int fd = open("file", O_CREAT | O_WRONLY, 0604);

@@ -9,19 +9,11 @@
 #include <unistd.h>
 #include "check.h"
 
-struct filter_insn { unsigned short code; unsigned char jt, jf; unsigned int k; };
-struct filter_prog { unsigned short len; struct filter_insn *insns; };
+#include "syscall_filter.h"
 
 static int refuse_membarrier(void) {
-  static struct filter_insn p[] = {
-    {0x20, 0, 0, 0},                  /* load the system-call number */
-    {0x15, 0, 1, SYS_membarrier},
-    {0x06, 0, 0, 0x00050000u | ENOSYS},
-    {0x06, 0, 0, 0x7fff0000u},
-  };
-  struct filter_prog prog = {4, p};
-  if (syscall(SYS_prctl, 38, 1, 0, 0, 0)) return -1;
-  return (int)syscall(SYS_prctl, 22, 2, &prog, 0, 0);
+  static const struct rule r[] = {{SYS_membarrier, -1, 0, ENOSYS}};
+  return install(r, 1);
 }
 
 static int pipe_fds[2];
